@@ -1,0 +1,329 @@
+"""End-to-end harness: the real Tilebay.exe in a fresh Wine prefix on its own virtual display.
+
+A test sees the program only from outside: its files (log, settings, group store), its windows
+(xdotool, xwininfo) and screenshots; it drives it with real X input through xdotool.
+
+    class StartTest(TilebayTestCase):
+        def test_something(self):
+            app = self.session.start()
+            self.session.wait_for_window('Zenpane')
+            self.session.wait_for_log(r'App Starts')
+            app.close()
+
+Everything a session starts is stopped when the test ends (the program, the prefix's
+wineserver, the display); a failing test leaves a screenshot and the logs in
+<build>/e2e-artifacts/<test name>/.
+"""
+
+import getpass
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+SOURCE_DIR = Path(os.environ.get('TILEBAY_SOURCE_DIR', Path(__file__).resolve().parents[2]))
+BUILD_DIR = Path(os.environ.get('TILEBAY_BUILD_DIR', SOURCE_DIR / 'build'))
+EXE = Path(os.environ.get('TILEBAY_EXE', BUILD_DIR / 'Tilebay.exe'))
+WINE_SH = SOURCE_DIR / 'scripts' / 'lib' / 'wine.sh'
+TEMPLATE_PREFIX = BUILD_DIR / 'wine' / 'e2e-template'
+ARTIFACTS_DIR = BUILD_DIR / 'e2e-artifacts'
+
+# One line of the log: thread, local time, level, function, message.
+LOG_LINE = re.compile(
+    r'^T(?P<thread>\d+), (?P<time>\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}), '
+    r'(?P<level>DBG|INF|ERR), (?P<function>[^ ]+)\(\) # (?P<message>.*)$')
+
+APP_STARTS = '=' * 30 + ' App Starts ' + '=' * 30
+ALREADY_RUNNING = '=' * 30 + ' Already running ' + '=' * 30
+APP_ENDS = '=' * 30 + ' App Ends ' + '=' * 30
+CLOSE_LOGGERS = '=' * 30 + ' Close Loggers ' + '=' * 30
+
+
+def _wine_sh(function, *args):
+    subprocess.run(['bash', '-c', f'source "{WINE_SH}" && {function} "$@"', 'wine.sh', *map(str, args)],
+                   check=True)
+
+
+def _wine_binary():
+    out = subprocess.run(['bash', '-c', f'source "{WINE_SH}" && wine_binary'],
+                         check=True, capture_output=True, text=True)
+    return out.stdout.strip()
+
+
+class WaitTimeout(AssertionError):
+    pass
+
+
+def wait_for(condition, timeout=30.0, what='condition', interval=0.2):
+    """Polls condition() until it returns something true; returns that value or fails."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise WaitTimeout(f'timed out after {timeout:.0f} s waiting for {what}')
+        time.sleep(interval)
+
+
+class Display:
+    """A virtual X display of its own (Xvfb); several screens make several monitors."""
+
+    def __init__(self, screens=((1920, 1080),)):
+        read_fd, write_fd = os.pipe()
+        command = ['Xvfb', '-displayfd', str(write_fd), '-nolisten', 'tcp', '-noreset']
+        for i, (w, h) in enumerate(screens):
+            command += ['-screen', str(i), f'{w}x{h}x24']
+        if len(screens) > 1:
+            # Wine reads the monitors from RandR when the server has it, and Xvfb's RandR knows
+            # only one screen; without RandR, Wine takes them from Xinerama.
+            command += ['+xinerama', '-extension', 'RANDR']
+        self.process = subprocess.Popen(command, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b''
+        with os.fdopen(read_fd, 'rb') as pipe:
+            while not number.endswith(b'\n'):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.process.kill()
+            raise RuntimeError('Xvfb did not start')
+        self.name = ':' + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+class Program:
+    """One start of Tilebay.exe."""
+
+    def __init__(self, session, env):
+        self.session = session
+        self.process = subprocess.Popen([session.wine, str(EXE)], env=env, cwd=str(session.prefix),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @property
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=30.0):
+        """Waits for the program to end and returns its exit code."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise WaitTimeout(f'Tilebay did not end within {timeout:.0f} s')
+
+    def close(self, timeout=30.0):
+        """Asks the program to close as the system does (a close message to its windows)."""
+        self.session.wine_command('taskkill', '/im', 'Tilebay.exe')
+        return self.wait_exit(timeout)
+
+    def kill(self):
+        if self.running:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait(10)
+
+
+class Session:
+    """A fresh prefix and display for one test, and the programs started in them."""
+
+    def __init__(self, screens=((1920, 1080),), locale=None):
+        _wine_sh('wine_prefix_ensure', TEMPLATE_PREFIX)
+        (BUILD_DIR / 'wine').mkdir(parents=True, exist_ok=True)
+        self.root = Path(tempfile.mkdtemp(prefix='tilebay-e2e-', dir=BUILD_DIR / 'wine'))
+        self.prefix = self.root / 'prefix'
+        try:
+            _wine_sh('wine_prefix_clone', TEMPLATE_PREFIX, self.prefix)
+            (self.prefix / 'home').mkdir(exist_ok=True)
+            self.display = Display(screens)
+        except BaseException:
+            shutil.rmtree(self.root, ignore_errors=True)
+            raise
+        self.locale = locale
+        self.wine = _wine_binary()
+        self.programs = []
+
+    # Files ---------------------------------------------------------------------------------
+
+    @property
+    def documents(self):
+        return self.prefix / 'drive_c' / 'users' / getpass.getuser() / 'Documents'
+
+    @property
+    def data_folder(self):
+        return self.documents / 'Tilebay' / '1.0'
+
+    @property
+    def log_folder(self):
+        return self.data_folder / 'Log'
+
+    def log_files(self):
+        if not self.log_folder.is_dir():
+            return []
+        return sorted(p for p in self.log_folder.glob('*.log'))
+
+    @staticmethod
+    def read_lines(path):
+        """The lines of a text file written with CR LF line ends (UTF-8)."""
+        data = Path(path).read_bytes()
+        text = data.decode('utf-8')
+        if text and not text.endswith('\r\n'):
+            raise AssertionError(f'{path} does not end with CR LF')
+        lines = text.split('\r\n')[:-1] if text else []
+        for line in lines:
+            if '\n' in line or '\r' in line:
+                raise AssertionError(f'{path} has a line end other than CR LF: {line!r}')
+        return lines
+
+    def log_lines(self, index=-1):
+        """The lines of a log file (by default the newest), each parsed into its fields."""
+        files = self.log_files()
+        if not files:
+            return []
+        parsed = []
+        for line in self.read_lines(files[index]):
+            match = LOG_LINE.match(line)
+            if not match:
+                raise AssertionError(f'log line out of format: {line!r}')
+            parsed.append(match.groupdict())
+        return parsed
+
+    def log_messages(self, index=-1):
+        return [line['message'] for line in self.log_lines(index)]
+
+    def wait_for_log(self, pattern, timeout=30.0, index=-1):
+        """Waits until a message of the log matches pattern; returns that line."""
+        regex = re.compile(pattern)
+
+        def found():
+            try:
+                return next((l for l in self.log_lines(index) if regex.search(l['message'])), None)
+            except (UnicodeDecodeError, AssertionError):
+                return None  # a line being written right now
+        return wait_for(found, timeout, f'a log line matching {pattern!r}')
+
+    # Programs ------------------------------------------------------------------------------
+
+    def environment(self, **extra):
+        env = dict(os.environ)
+        env.update({
+            'WINEPREFIX': str(self.prefix),
+            'DISPLAY': self.display.name,
+            'HOME': str(self.prefix / 'home'),
+            'WINEDEBUG': '-all',
+            'WINEDLLOVERRIDES': 'mscoree,mshtml,winemenubuilder.exe=d',
+        })
+        if self.locale:
+            env.update({'LC_ALL': self.locale, 'LANG': self.locale})
+        env.update(extra)
+        return env
+
+    def start(self, **env):
+        program = Program(self, self.environment(**env))
+        self.programs.append(program)
+        return program
+
+    def wine_command(self, *args, timeout=60):
+        return subprocess.run([self.wine, *args], env=self.environment(), cwd=str(self.prefix),
+                              capture_output=True, text=True, timeout=timeout)
+
+    # Windows and input -----------------------------------------------------------------------
+
+    def xdotool(self, *args, check=True):
+        out = subprocess.run(['xdotool', *map(str, args)], env=self.environment(), capture_output=True,
+                             text=True, timeout=30)
+        if check and out.returncode != 0:
+            raise AssertionError(f'xdotool {" ".join(map(str, args))} failed: {out.stderr.strip()}')
+        return out.stdout
+
+    def windows(self, name):
+        """X windows whose title is exactly name."""
+        out = self.xdotool('search', '--name', f'^{re.escape(name)}$', check=False)
+        return [int(w) for w in out.split()]
+
+    def visible_windows(self, name):
+        return [w for w in self.windows(name) if self.window_geometry(w).get('map_state') == 'IsViewable']
+
+    def window_geometry(self, window):
+        """Position and size of an X window, as xwininfo reports them."""
+        out = subprocess.run(['xwininfo', '-id', str(window)], env=self.environment(), capture_output=True,
+                             text=True, timeout=30).stdout
+        info = {}
+        for key, label in (('x', 'Absolute upper-left X'), ('y', 'Absolute upper-left Y'),
+                           ('width', 'Width'), ('height', 'Height')):
+            match = re.search(rf'{label}:\s+(-?\d+)', out)
+            if match:
+                info[key] = int(match.group(1))
+        match = re.search(r'Map State:\s+(\w+)', out)
+        if match:
+            info['map_state'] = match.group(1)
+        return info
+
+    def wait_for_window(self, name, timeout=60.0):
+        """Waits until a window with that title is shown; returns its X id."""
+        return wait_for(lambda: next(iter(self.visible_windows(name)), None), timeout,
+                        f'a visible window named {name!r}')
+
+    def screenshot(self, path):
+        path = Path(path)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        subprocess.run(['import', '-window', 'root', str(path)], env=self.environment(),
+                       capture_output=True, timeout=60)
+        return path
+
+    # End -----------------------------------------------------------------------------------
+
+    def stop(self, keep=False):
+        for program in self.programs:
+            if program.running:
+                program.kill()
+        _wine_sh('wine_prefix_stop', self.prefix)
+        self.display.stop()
+        if not keep:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+
+class TilebayTestCase(unittest.TestCase):
+    """A test with a fresh session in self.session; subclasses may set screens or locale."""
+
+    screens = ((1920, 1080),)
+    locale = None
+
+    def setUp(self):
+        if not EXE.is_file():
+            self.fail(f'{EXE} is missing: build first')
+        self.session = Session(screens=self.screens, locale=self.locale)
+
+    def tearDown(self):
+        failed = self._test_failed()
+        if failed:
+            target = ARTIFACTS_DIR / self.id()
+            shutil.rmtree(target, ignore_errors=True)
+            self.session.screenshot(target / 'screen.png')
+            if self.session.log_folder.is_dir():
+                shutil.copytree(self.session.log_folder, target / 'Log', dirs_exist_ok=True)
+            print(f'\nartifacts of the failed test: {target}')
+        self.session.stop()
+
+    def _test_failed(self):
+        outcome = getattr(self, '_outcome', None)
+        if outcome is None:
+            return False
+        errors = getattr(outcome, 'errors', None)
+        if errors is not None:  # before Python 3.11
+            return any(exc for _, exc in errors)
+        result = outcome.result
+        return any(test is self for test, _ in list(result.failures) + list(result.errors))
