@@ -10,9 +10,12 @@ icon cache (the cache file is deleted before each start); the same with the cach
 starts left (warm).
 
 Tilebay also logs, once per start when every icon is painted,
-    "All icons shown: N shortcuts, GDI objects G, USER objects U"
-which gives the time until every icon is shown and the object counts. A build whose program does
-not know that line gets "n/a" for them at once; one that knows it is waited for, within a bound.
+    "All icons shown: N shortcuts"
+which gives the time until every icon is shown, and when it closes
+    "Closing with GDI objects G, USER objects U"
+which gives the object counts (taken at the end, as counting under Wine reads the whole handle
+table). A build whose program does not know the icons line gets "n/a" at once; one that knows it
+is waited for, within a bound.
 Resident memory is the resident set of the Wine process of each program, read once its window is
 painted (for Tilebay: once every icon is shown, when it says so, and the panel is out of view).
 
@@ -36,8 +39,8 @@ MINIMAL = harness.BUILD_DIR / 'bench' / 'MinimalWindow.exe'
 FIRST_PAINT = 'First paint of the panel done'
 BUTTON_PAINT = 'First paint of the button done'
 OUT_OF_VIEW = 'The panel is out of view for the first time'
-ICONS_SHOWN = re.compile(r'^All icons shown: (?P<n>\d+) shortcuts, GDI objects (?P<gdi>\d+), '
-                         r'USER objects (?P<user>\d+)$')
+ICONS_SHOWN = re.compile(r'^All icons shown: (?P<n>\d+) shortcuts$')
+OBJECTS_AT_CLOSE = re.compile(r'^Closing with GDI objects (?P<gdi>\d+), USER objects (?P<user>\d+)$')
 ICON_CACHE = 'IconCache.bin'
 # Time the program's memory has to settle after the moment it is read at.
 SETTLE = 0.5
@@ -136,8 +139,9 @@ def time_minimal(session, memory=False, options=()):
 
 
 def _log_events(session, since):
-    """The moments of the start that began at since: first paint, icons line, button, out of view."""
-    paint, icons, button, out = None, None, None, None
+    """The moments of the start that began at since: first paint, icons line, button, out of view,
+    and the object counts it closed with."""
+    paint, icons, button, out, objects = None, None, None, None, None
     for path in session.log_files():
         try:
             lines = session.read_lines(path)
@@ -156,7 +160,10 @@ def _log_events(session, since):
             shown = ICONS_SHOWN.match(match['message'])
             if icons is None and shown:
                 icons = (local_time(match['time']), shown)
-    return paint, icons, button, out
+            counted = OBJECTS_AT_CLOSE.match(match['message'])
+            if objects is None and counted:
+                objects = (int(counted['gdi']), int(counted['user']))
+    return paint, icons, button, out, objects
 
 
 def time_tilebay(session, icons_timeout=0.0, memory=False, paint_timeout=60.0, logs_icons=None, out_of_view=False):
@@ -180,7 +187,7 @@ def time_tilebay(session, icons_timeout=0.0, memory=False, paint_timeout=60.0, l
                 moment, shown = harness.wait_for(lambda: _log_events(session, started)[1], icons_timeout,
                                                  'every icon shown', interval=0.1)
                 result.icons = moment - started
-                result.shortcuts, result.gdi, result.user = (int(shown[k]) for k in ('n', 'gdi', 'user'))
+                result.shortcuts = int(shown['n'])
                 result.icons_note = ''
             except harness.WaitTimeout:
                 result.icons_note = f'n/a (not shown within {icons_timeout:.0f} s)'
@@ -195,6 +202,10 @@ def time_tilebay(session, icons_timeout=0.0, memory=False, paint_timeout=60.0, l
             time.sleep(SETTLE)
             result.rss = resident_mib(app.process.pid)
         app.close(max(30.0, paint_timeout))
+        objects = _log_events(session, started)[4]
+        if result.icons is not None and objects is not None:
+            # What the program held with every icon shown, counted as it closed.
+            result.gdi, result.user = objects
         return result
     finally:
         app.kill()

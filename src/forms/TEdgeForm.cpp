@@ -12,6 +12,7 @@
 #include "foundation/win32/TodayDayNumber.h"
 #include "foundation/win32/UniqueHandle.h"
 #include "framework/Application.h"
+#include "framework/GuiObjectCount.h"
 #include "framework/ShowMessage.h"
 #include "os/ChooseOsSpecific.h"
 #include "weblinks/AdLinkResources.h"
@@ -536,6 +537,10 @@ void TEdgeForm::SaveBeforeEnding() {
 
 void TEdgeForm::FormClose(TCloseAction& /*action*/) {
     TRACE_FUNCTION("TEdgeForm::FormClose");
+    // What the program holds after a session of use, for spotting objects that are never let go.
+    // Counted at the end: where the system keeps no count, counting reads the whole handle table.
+    const GuiObjectCounts counts = CountGuiObjects();
+    LOG_INF("TEdgeForm::FormClose", L"Closing with GDI objects " << counts.gdi << L", USER objects " << counts.user);
 }
 
 void TEdgeForm::FormDestroy() {

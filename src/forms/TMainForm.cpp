@@ -9,9 +9,8 @@
 #include "foundation/win32/UniqueHandle.h"
 #include "framework/Application.h"
 #include "framework/ErrorSink.h"
-#include "graphics/Canvas.h"
-#include "framework/GuiObjectCount.h"
 #include "framework/HintWindow.h"
+#include "graphics/Canvas.h"
 #include "os/IOsSpecific.h"
 #include "settings/ConfigItems.h"
 #include "settings/IUserSettings.h"
@@ -562,10 +561,7 @@ void TMainForm::TakeIconResults() {
             // Paints what is waiting now, so that the line below follows the last icon's paint.
             UpdateWindow(Handle());
             mAllIconsShown = true;
-            const GuiObjectCounts counts = CountGuiObjects();
-            LOG_INF("TMainForm::TakeIconResults", L"All icons shown: " << AllLinks().size()
-                                                                       << L" shortcuts, GDI objects " << counts.gdi
-                                                                       << L", USER objects " << counts.user);
+            LOG_INF("TMainForm::TakeIconResults", L"All icons shown: " << AllLinks().size() << L" shortcuts");
         }
     }
 }

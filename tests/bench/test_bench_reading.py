@@ -42,34 +42,37 @@ class LogEventsTest(unittest.TestCase):
     def test_takes_the_lines_of_the_start_that_began_at_since_and_skips_earlier_starts(self):
         self.write('261210-100000.log', [
             log_line('2026-12-10 10:00:00.500', 'First paint of the panel done'),
-            log_line('2026-12-10 10:00:03.000', 'All icons shown: 2000 shortcuts, GDI objects 90, USER objects 40'),
+            log_line('2026-12-10 10:00:03.000', 'All icons shown: 2000 shortcuts'),
+            log_line('2026-12-10 10:00:09.000', 'Closing with GDI objects 90, USER objects 40'),
         ])
         self.write('261210-100100.log', [
             log_line('2026-12-10 10:01:00.100', 'Groups : 50'),
             log_line('2026-12-10 10:01:00.180', 'First paint of the button done'),
             log_line('2026-12-10 10:01:00.250', 'First paint of the panel done'),
             log_line('2026-12-10 10:01:00.400', 'The panel is out of view for the first time'),
-            log_line('2026-12-10 10:01:04.750', 'All icons shown: 2000 shortcuts, GDI objects 123, USER objects 45'),
+            log_line('2026-12-10 10:01:04.750', 'All icons shown: 2000 shortcuts'),
+            log_line('2026-12-10 10:01:09.000', 'Closing with GDI objects 123, USER objects 45'),
         ])
         since = sb.local_time('2026-12-10 10:01:00.000')
-        paint, (moment, shown), button, out = sb._log_events(self.session, since)
+        paint, (moment, shown), button, out, objects = sb._log_events(self.session, since)
         self.assertAlmostEqual(paint - since, 0.25, places=3)
         self.assertAlmostEqual(button - since, 0.18, places=3)
         self.assertAlmostEqual(out - since, 0.4, places=3)
         self.assertAlmostEqual(moment - since, 4.75, places=3)
-        self.assertEqual((shown['n'], shown['gdi'], shown['user']), ('2000', '123', '45'))
+        self.assertEqual(shown['n'], '2000')
+        self.assertEqual(objects, (123, 45))
 
     def test_a_start_without_the_icons_line_or_still_writing_gives_what_is_there(self):
         self.write('261210-100100.log', [log_line('2026-12-10 10:01:00.250', 'First paint of the panel done')])
         # A file whose last line is being written does not end with CR LF yet.
         self.write('261210-100200.log', [log_line('2026-12-10 10:02:00.250', 'All icons')], end='')
         since = sb.local_time('2026-12-10 10:01:00.000')
-        self.assertEqual(sb._log_events(self.session, since), (since + 0.25, None, None, None))
+        self.assertEqual(sb._log_events(self.session, since), (since + 0.25, None, None, None, None))
 
     def test_an_icons_line_in_another_form_is_not_taken(self):
         self.write('261210-100100.log', [
             log_line('2026-12-10 10:01:00.250', 'First paint of the panel done'),
-            log_line('2026-12-10 10:01:01.000', 'All icons shown: 2000 shortcuts'),
+            log_line('2026-12-10 10:01:01.000', 'All icons shown: 2000 shortcuts, GDI objects 123, USER objects 45'),
         ])
         self.assertIsNone(sb._log_events(self.session, sb.local_time('2026-12-10 10:01:00.000'))[1])
 

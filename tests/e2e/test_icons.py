@@ -10,7 +10,8 @@ import unittest
 from test_panel import PanelTestCase, TARGETS
 from harness import Group, wait_for
 
-ALL_SHOWN = r'^All icons shown: (\d+) shortcuts, GDI objects (\d+), USER objects (\d+)$'
+ALL_SHOWN = r'^All icons shown: (\d+) shortcuts$'
+OBJECTS_AT_CLOSE = r'^Closing with GDI objects (\d+), USER objects (\d+)$'
 
 
 def groups_of(group_sizes, columns=5):
@@ -90,12 +91,7 @@ class ManyShortcutsTest(IconTestCase):
         self.assertEqual(sum(sizes), 10000)
         self.prepare(sizes)
         found = self.start_and_wait_for_icons(timeout=600)
-        shortcuts, gdi, user = map(int, found.groups())
-        self.assertEqual(shortcuts, 10000)
-        self.assertLess(gdi, 1000)
-        self.assertLess(user, 1000)
-        self.assertGreater(gdi, 0, 'counted, not a stub answer')
-        self.assertGreater(user, 0, 'counted, not a stub answer')
+        self.assertEqual(int(found.group(1)), 10000)
         messages = self.session.log_messages()
         self.assertIn('First paint of the panel done', messages)
         self.assertLess(messages.index('First paint of the panel done'),
@@ -105,6 +101,11 @@ class ManyShortcutsTest(IconTestCase):
         self.session.save_screenshot('ten-thousand')
         self.assertFalse(self.errors())
         self.close_app()
+        gdi, user = map(int, re.match(OBJECTS_AT_CLOSE, self.session.wait_for_log(OBJECTS_AT_CLOSE)['message']).groups())
+        self.assertLess(gdi, 1000)
+        self.assertLess(user, 1000)
+        self.assertGreater(gdi, 0, 'counted, not a stub answer')
+        self.assertGreater(user, 0, 'counted, not a stub answer')
         self.assertGreater(self.cache.stat().st_size, 10000 * 20, 'every shortcut is in the cache')
 
 
