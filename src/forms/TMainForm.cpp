@@ -490,7 +490,8 @@ void TMainForm::StartIconLookUps() {
     // call (another display scale) lists the folder anew.
     std::unique_ptr<Tessel::Common::FolderFiles> files = mOrvexModel.TakeFolderListing();
     if (!files) {
-        files = std::make_unique<Tessel::Common::FolderFiles>(mLinksFolder);
+        files = std::make_unique<Tessel::Common::FolderFiles>(mLinksFolder,
+                                                              Tessel::Common::FolderFiles::Listing::WhenAsked);
     }
     // Groups on the panel's face first, then the rest, each in its order.
     std::vector<LinkItemModel*> shown;

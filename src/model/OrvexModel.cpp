@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 
 using Tessel::Common::IniDocument;
 using Tessel::Common::IniFile;
@@ -26,6 +27,19 @@ std::wstring GroupSectionName(std::size_t group) {
 
 std::wstring LinkSectionName(std::size_t group, std::size_t link) {
     return GroupSectionName(group) + L"-Link-" + std::to_wstring(link);
+}
+
+// A store of this size (some 3,000 shortcuts) takes long enough to read and parse that listing
+// the Data folder beside it is worth a thread; a smaller one is checked against a listing made
+// when first asked, and an empty or missing one needs none.
+constexpr std::uint64_t ListBesideFromStoreBytes = 64 * 1024;
+
+std::uint64_t StoreBytes(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return 0;
+    }
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 } // namespace
@@ -93,9 +107,12 @@ void OrvexModel::Load() {
         LOG_ERR("OrvexModel::Load", L"No Data folder set; no groups loaded");
         return;
     }
-    // The Data folder is listed while the store is read and parsed; a name is then looked up in
-    // that listing rather than asked about one by one.
-    auto files = std::make_unique<Tessel::Common::FolderFiles>(mDataFolder);
+    // A name is looked up in a listing of the Data folder rather than asked about one by one; a
+    // large store is read and parsed while the folder is listed.
+    auto files = std::make_unique<Tessel::Common::FolderFiles>(mDataFolder,
+                                                               StoreBytes(GetStorePath()) >= ListBesideFromStoreBytes
+                                                                   ? Tessel::Common::FolderFiles::Listing::Beside
+                                                                   : Tessel::Common::FolderFiles::Listing::WhenAsked);
     // A save or copy cut short by a crash leaves its temporary file; the store and its copies are
     // whole either way.
     Tessel::Common::RemoveLeftoverTemporaryFiles(GetStorePath(), {L".bak", L".unreadable"});

@@ -95,20 +95,22 @@ bool FileExists(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-FolderFiles::FolderFiles(std::wstring folder) : mFolder(std::move(folder)) {
-    if (mFolder.empty()) {
+FolderFiles::FolderFiles(std::wstring folder, Listing listing) : mFolder(std::move(folder)) {
+    if (mFolder.empty() || listing == Listing::WhenAsked) {
         return;
     }
     try {
         mLister = std::thread([this] { List(); });
     } catch (const std::system_error&) {
-        // No thread to spare: every name is then checked on its own.
+        // No thread to spare: the folder is listed when first asked.
     }
 }
 
 FolderFiles::~FolderFiles() {
     mLimit = 0;
-    Wait();
+    if (mLister.joinable()) {
+        mLister.join();
+    }
 }
 
 void FolderFiles::LimitTo(std::size_t maxListed) {
@@ -169,6 +171,9 @@ void FolderFiles::Wait() const {
     std::call_once(mWaited, [this] {
         if (mLister.joinable()) {
             mLister.join();
+        } else if (!mFolder.empty()) {
+            // Only the listing writes what it found, and only here or on its thread.
+            const_cast<FolderFiles*>(this)->List();
         }
     });
 }

@@ -38,8 +38,11 @@ bool FileExists(const std::wstring& path);
 bool DirectoryExists(const std::wstring& path);
 
 // Tells whether files of a folder exist and what size and last-write time they have, for many
-// names at once. The folder is listed once, on a thread of its own from construction on, so that
-// the caller can read and parse while the system lists; the first question waits for the listing.
+// names at once. The folder is listed once: beside the caller, on a thread of its own from
+// construction on, so that the caller can read and parse while the system lists (the first
+// question waits for the listing); or when first asked, on the caller's thread. A thread costs
+// about 1 MiB of memory under Wine, and an ended thread's stack is only let go when the next
+// thread ends, so listing beside pays only where there is much to do meanwhile.
 // A name the listing did not show is checked on its own, so other spellings (letter case, short
 // names) and files made since the listing still count. LimitTo stops the listing after that many
 // entries, which bounds its cost in a folder of many more files than there are names to check.
@@ -50,7 +53,9 @@ public:
         std::uint64_t writeTime = 0;
     };
 
-    explicit FolderFiles(std::wstring folder);
+    enum class Listing { Beside, WhenAsked };
+
+    explicit FolderFiles(std::wstring folder, Listing listing = Listing::Beside);
     ~FolderFiles();
     FolderFiles(const FolderFiles&) = delete;
     FolderFiles& operator=(const FolderFiles&) = delete;

@@ -1,0 +1,49 @@
+#include "support/TempFolder.h"
+
+#include "foundation/win32/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+using Tessel::Common::FolderFiles;
+using TestSupport::TempFolder;
+using TestSupport::WriteFileBytes;
+
+// Listed beside the caller or when first asked, the answers are the same: the listing's own, and
+// for names it did not show, the file system's.
+TEST(FolderFiles, AnswersTheSameWhetherListedBesideOrWhenAsked) {
+    for (const FolderFiles::Listing listing : {FolderFiles::Listing::Beside, FolderFiles::Listing::WhenAsked}) {
+        SCOPED_TRACE(listing == FolderFiles::Listing::Beside ? "beside" : "when asked");
+        const TempFolder folder;
+        WriteFileBytes(folder / L"a.lnk", "12345");
+        WriteFileBytes(folder / L"B.LNK", "");
+        ASSERT_TRUE(CreateDirectoryW((folder / L"c.lnk").c_str(), nullptr));
+        const FolderFiles files(folder.Path(), listing);
+        // Made after the listing may have run, before the first question.
+        WriteFileBytes(folder / L"late.lnk", "");
+
+        EXPECT_TRUE(files.Exists(L"a.lnk"));
+        EXPECT_TRUE(files.Exists(L"b.lnk")) << "another letter case";
+        EXPECT_TRUE(files.Exists(L"late.lnk"));
+        EXPECT_FALSE(files.Exists(L"c.lnk")) << "a folder";
+        EXPECT_FALSE(files.Exists(L"gone.lnk"));
+        FolderFiles::Stamp stamp;
+        ASSERT_TRUE(files.ListedStamp(L"a.lnk", stamp));
+        EXPECT_EQ(stamp.size, 5u);
+        EXPECT_NE(stamp.writeTime, 0u);
+        EXPECT_FALSE(files.ListedStamp(L"gone.lnk", stamp));
+    }
+}
+
+TEST(FolderFiles, AFolderThatIsGoneHasNoFilesEitherWay) {
+    for (const FolderFiles::Listing listing : {FolderFiles::Listing::Beside, FolderFiles::Listing::WhenAsked}) {
+        const TempFolder folder;
+        const FolderFiles files(folder / L"gone", listing);
+        FolderFiles::Stamp stamp;
+        EXPECT_FALSE(files.Exists(L"a.lnk"));
+        EXPECT_FALSE(files.ListedStamp(L"a.lnk", stamp));
+    }
+}
