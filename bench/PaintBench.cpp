@@ -117,18 +117,25 @@ int main() {
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring shortcut = MakeShortcutTemplate(folder);
 
-    TBitmap panelPicture(1400, 990, RGB(40, 60, 90));
-    // BENCH_PICTURE names a bitmap file drawn in its stored form instead, as the panel draws its
-    // built-in picture.
-    if (const char* picture = std::getenv("BENCH_PICTURE"); picture != nullptr && *picture != '\0') {
-        panelPicture.TakeAsStored(Tessel::Common::UniqueBitmap(static_cast<HBITMAP>(
-            LoadImageA(nullptr, picture, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION))));
+    TBitmap panelBitmap(1400, 990, RGB(40, 60, 90));
+    const TGraphic* panelPicture = &panelBitmap;
+    // BENCH_PICTURE names the program file whose built-in panel picture is drawn instead, from
+    // its resource as the panel draws it.
+    TResourcePicture builtIn;
+    if (const char* program = std::getenv("BENCH_PICTURE"); program != nullptr && *program != '\0') {
+        const HMODULE module =
+            LoadLibraryExA(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        if (module == nullptr || !builtIn.Load(module, L"Back")) {
+            std::fprintf(stderr, "no built-in panel picture in %s\n", program);
+            return 1;
+        }
+        panelPicture = &builtIn;
     }
     TBitmap groupBackground(31, 436, RGB(200, 230, 200));
     DragDropManager drag;
     OrvexView root;
     root.SetDragDropManager(&drag);
-    root.SetBackground(&panelPicture);
+    root.SetBackground(panelPicture);
     root.SetBounds(RECT{0, 0, Width, Height});
 
     // Every cell shows the shortcut's real icon and name, as on a panel whose icons have all

@@ -273,7 +273,7 @@ void TMainForm::FormShow() {
     mOrvexModel.Load();
     ChooseBackgroundPicture();
 
-    mRootView.SetBackground(&mPanelPicture);
+    mRootView.SetBackground(&GetPanelPicture());
     mRootView.SetDragDropManager(&mDragState);
     mRootView.OnInvalidate = [this](IElementView* view, bool flag) { InvalidateElement(view, flag); };
     for (const auto& group : mOrvexModel.GetGroups()) {
@@ -383,9 +383,10 @@ void TMainForm::ChooseBackgroundPicture() {
 
 void TMainForm::LoadBuiltInPanelPicture() {
     mPanelPicturePath.clear();
+    mPanelPicture = TBitmap();
     const std::wstring builtIn = PanelDecoration::ScaledPictureName(L"Back", PanelDecoration::PictureScaleFor(Scale()));
-    // Drawn as stored (16 colours): an eighth of the memory of a 32-bit copy, and no conversion.
-    if (!mPanelPicture.LoadFromResourceAsStored(GetModuleHandleW(nullptr), builtIn.c_str())) {
+    // Drawn from the program's image as stored (16 colours): no copy, and no conversion.
+    if (!mBuiltInPicture.Load(GetModuleHandleW(nullptr), builtIn.c_str())) {
         LOG_ERR("TMainForm::ChooseBackgroundPicture", L"The built-in panel picture could not be loaded");
     }
 }
@@ -432,7 +433,7 @@ void TMainForm::FormDpiChanged() {
     } else {
         ScalePanelPicture();
     }
-    mRootView.SetBackground(&mPanelPicture);
+    mRootView.SetBackground(&GetPanelPicture());
     mRootView.UpdateLayout();
     FormResize();
 }

@@ -109,7 +109,10 @@ public:
     OrvexModel& GetModel() { return mOrvexModel; }
     OrvexView& GetRootView() { return mRootView; }
     ShortcutIcons& GetIcons() { return mIcons; }
-    const TGraphic& GetPanelPicture() const { return mPanelPicture; }
+    // The user's picture when one is shown, else the program's own.
+    const TGraphic& GetPanelPicture() const {
+        return mPanelPicturePath.empty() ? static_cast<const TGraphic&>(mBuiltInPicture) : mPanelPicture;
+    }
     // The display scale the panel's pictures were drawn for (100, 150 or 200 percent).
     int GetPictureScale() const { return mPictureScale; }
     // Whether the empty panel offers to fill itself from the Desktop and the Start menu, and
@@ -309,7 +312,9 @@ private:
     TAlphaImage mPngTopLeft, mPngTop, mPngTopRight, mPngLeft, mPngRight, mPngBottomLeft, mPngBottom, mPngBottomRight,
         mPngReflection;
     TAlphaImage mBandOverlay;
+    // A picture of the user's from the Data folder, or the program's own, drawn from its resource.
     TBitmap mPanelPicture;
+    TResourcePicture mBuiltInPicture;
     TImageList mImageListButtons{16, 16};
     int mPictureScale = 0;
     // The user's picture file the panel shows (scaled when loaded); empty for the program's own.

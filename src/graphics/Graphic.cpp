@@ -4,6 +4,8 @@
 #include "foundation/logging/Log.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 using Tessel::Common::ScopedSelectObject;
 using Tessel::Common::UniqueBitmap;
@@ -134,20 +136,47 @@ bool TBitmap::LoadFromResource(HINSTANCE module, const wchar_t* name) {
     return loaded && Assign(loaded.Get());
 }
 
-bool TBitmap::LoadFromResourceAsStored(HINSTANCE module, const wchar_t* name) {
-    return TakeAsStored(
-        UniqueBitmap(static_cast<HBITMAP>(LoadImageW(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))));
-}
-
-bool TBitmap::TakeAsStored(UniqueBitmap bitmap) {
-    BITMAP description = {};
-    if (!bitmap || GetObjectW(bitmap.Get(), sizeof(description), &description) == 0 || description.bmWidth <= 0 ||
-        description.bmHeight == 0) {
+bool TResourcePicture::Load(HINSTANCE module, const wchar_t* name) {
+    *this = TResourcePicture();
+    const HRSRC found = FindResourceW(module, name, RT_BITMAP);
+    const HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    const std::size_t size = found != nullptr ? SizeofResource(module, found) : 0;
+    if (bytes == nullptr || size < sizeof(BITMAPINFOHEADER)) {
         return false;
     }
-    const int height = description.bmHeight < 0 ? -description.bmHeight : description.bmHeight;
-    Adopt(std::move(bitmap), nullptr, description.bmWidth, height);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes, sizeof(header));
+    const int bits = header.biBitCount;
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > size || header.biCompression != BI_RGB ||
+        header.biPlanes != 1 || header.biWidth <= 0 || header.biWidth > TBitmap::MaxFileSide || header.biHeight == 0 ||
+        header.biHeight < -TBitmap::MaxFileSide || header.biHeight > TBitmap::MaxFileSide ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
+        return false;
+    }
+    const std::size_t colours = bits > 8 ? 0 : header.biClrUsed != 0 ? header.biClrUsed : std::size_t{1} << bits;
+    const std::size_t height =
+        header.biHeight < 0 ? -static_cast<std::size_t>(header.biHeight) : static_cast<std::size_t>(header.biHeight);
+    const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * bits + 31) / 32 * 4;
+    const std::size_t offset = header.biSize + colours * sizeof(RGBQUAD);
+    if (colours > 256 || offset > size || (size - offset) / stride < height) {
+        return false;
+    }
+    mInfo = reinterpret_cast<const BITMAPINFO*>(bytes);
+    mBits = bytes + offset;
+    mWidth = header.biWidth;
+    mHeight = static_cast<int>(height);
     return true;
+}
+
+void TResourcePicture::StretchDraw(HDC dc, const RECT& dest) const {
+    if (mInfo == nullptr) {
+        return;
+    }
+    const int previousMode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, 0, 0, mWidth, mHeight, mBits,
+                  mInfo, DIB_RGB_COLORS, SRCCOPY);
+    SetStretchBltMode(dc, previousMode);
 }
 
 void TBitmap::StretchDraw(HDC dc, const RECT& dest) const {

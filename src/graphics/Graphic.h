@@ -50,12 +50,6 @@ public:
     // MaxFilePixels.
     bool LoadFromFile(const std::wstring& path);
     bool LoadFromResource(HINSTANCE module, const wchar_t* name);
-    // Takes over a bitmap resource in the form it is stored in, for a picture that is only drawn:
-    // a 16-colour picture stays one, an eighth of its 32-bit size, and nothing is converted at
-    // load. Pixels() is null for it.
-    bool LoadFromResourceAsStored(HINSTANCE module, const wchar_t* name);
-    // Takes over a device-independent bitmap in its form (see LoadFromResourceAsStored).
-    bool TakeAsStored(Tessel::Common::UniqueBitmap bitmap);
     // Takes over any bitmap, converting it to this bitmap's form.
     bool Assign(HBITMAP source);
 
@@ -75,6 +69,26 @@ private:
     // Holds the bitmap selected for as long as it lives, so that drawing needs no new context.
     Tessel::Common::UniqueMemoryDc mDc;
     std::uint32_t* mPixels = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+// A bitmap resource of the program, drawn straight from the program's image in the form it is
+// stored in: no copy of its pixels is made and nothing is converted, so a 16-colour picture costs
+// only the pages of the program file it is read from. For pictures that are only drawn.
+class TResourcePicture : public TGraphic {
+public:
+    // False (and nothing to draw) when the resource is missing or not a whole, uncompressed
+    // bitmap of up to 8 bits per pixel, or of 24 or 32.
+    bool Load(HINSTANCE module, const wchar_t* name);
+
+    int Width() const override { return mWidth; }
+    int Height() const override { return mHeight; }
+    void StretchDraw(HDC dc, const RECT& dest) const override;
+
+private:
+    const BITMAPINFO* mInfo = nullptr;
+    const void* mBits = nullptr;
     int mWidth = 0;
     int mHeight = 0;
 };

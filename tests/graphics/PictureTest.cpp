@@ -137,6 +137,46 @@ TEST(TBitmap, ReadsFourAndTwentyFourBitResourcesPixelForPixel) {
     }
 }
 
+// Drawn from the program's image, a bitmap resource gives what its converted copy gives, pixel
+// for pixel, unscaled and stretched either way.
+TEST(TResourcePicture, DrawsWhatTheConvertedBitmapDraws) {
+    for (const wchar_t* name : {L"Back", L"gradient_blue_light"}) {
+        SCOPED_TRACE(Narrow(name));
+        TResourcePicture picture;
+        ASSERT_TRUE(picture.Load(Self(), name));
+        TBitmap copy;
+        ASSERT_TRUE(copy.LoadFromResource(Self(), name));
+        ASSERT_EQ(picture.Width(), copy.Width());
+        ASSERT_EQ(picture.Height(), copy.Height());
+        const SIZE sizes[] = {{copy.Width(), copy.Height()}, {copy.Width() * 3 / 2 + 1, copy.Height() * 4 / 5}};
+        for (const SIZE size : sizes) {
+            PaintSurface straight(size.cx + 4, size.cy + 4, RGB(1, 2, 3));
+            PaintSurface converted(size.cx + 4, size.cy + 4, RGB(1, 2, 3));
+            const RECT dest{2, 2, 2 + size.cx, 2 + size.cy};
+            picture.StretchDraw(straight.Dc(), dest);
+            copy.StretchDraw(converted.Dc(), dest);
+            int wrong = 0;
+            for (int y = 0; y < straight.Height(); ++y) {
+                for (int x = 0; x < straight.Width(); ++x) {
+                    wrong += straight.Pixel(x, y) != converted.Pixel(x, y);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << size.cx << " x " << size.cy;
+        }
+    }
+}
+
+TEST(TResourcePicture, AMissingOrOtherResourceGivesNothingToDraw) {
+    TResourcePicture picture;
+    ASSERT_TRUE(picture.Load(Self(), L"Back"));
+    EXPECT_FALSE(picture.Load(Self(), L"NoSuchPicture"));
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_FALSE(picture.Load(Self(), L"NotAPicture")) << "not a bitmap resource";
+    PaintSurface surface(8, 8, RGB(1, 2, 3));
+    picture.StretchDraw(surface.Dc(), RECT{0, 0, 8, 8});
+    EXPECT_EQ(surface.Pixel(4, 4), 0x010203u);
+}
+
 TEST(TAlphaImage, PngBlendsOverWhatIsBelowWhenDrawnStretched) {
     // Two pixels: opaque red and half-transparent blue.
     const unsigned char file[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
