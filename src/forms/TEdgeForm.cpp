@@ -102,6 +102,7 @@ TEdgeForm::TEdgeForm()
     mUserSettings.SetDataFolder(mDataFolder);
     mUserSettings.SetConfigItems(&mConfigItems.GetItems());
     mUserSettings.Load();
+    mShortcutListing = OrvexModel::StartListing(TMainForm::LinksFolderOf(mDataFolder));
 
     // The application's deactivation event fires whenever another program becomes active.
     if (Application != nullptr) {
@@ -235,7 +236,7 @@ void TEdgeForm::FormShow() {
         TMainForm& panel = *mMainPanel;
         panel.SetOsSpecific(mOsSpecific);
         PlacePanel();
-        panel.SetDataFolder(mDataFolder);
+        panel.SetDataFolder(mDataFolder, std::move(mShortcutListing));
         panel.SetUserSettings(&mUserSettings);
         panel.SetConfigItems(&mConfigItems);
         panel.RequestToHide += delegate2<TEdgeForm, TEdgeForm, void*, void*>(this, &TEdgeForm::OnSlaveRequestToHide);

@@ -3,6 +3,7 @@
 #include "culture/CultureManager.h"
 #include "forms/PanelDropTarget.h"
 #include "forms/SlideAnimationManager.h"
+#include "foundation/win32/DataFolder.h"
 #include "framework/Form.h"
 #include "os/IOsSpecific.h"
 #include "os/VistaOrLaterSpecific.h"
@@ -13,6 +14,7 @@
 #include "weblinks/UpdateCheck.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class TMainForm;
@@ -130,6 +132,9 @@ private:
     AdItems mAdItems;
     UpdateCheck mUpdateCheck;
     TMainForm* mMainPanel = nullptr;
+    // The shortcut files the store names, listed while the windows are made; the panel's load
+    // takes it over.
+    std::unique_ptr<Tessel::Common::FolderFiles> mShortcutListing;
     FormSlideWindow mButtonSlideWindow{*this};
     std::unique_ptr<FormSlideWindow> mPanelSlideWindow;
     // The button as a target of drags from the shell; registered in FormCreate, revoked with the window.

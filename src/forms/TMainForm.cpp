@@ -255,9 +255,14 @@ void TMainForm::FormCreate() {
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void TMainForm::SetDataFolder(const std::wstring& folder) {
+std::wstring TMainForm::LinksFolderOf(const std::wstring& dataFolder) {
+    return Tessel::Common::JoinPath(dataFolder, L"Data");
+}
+
+void TMainForm::SetDataFolder(const std::wstring& folder, std::unique_ptr<Tessel::Common::FolderFiles> listing) {
     mDataFolder = folder;
-    mLinksFolder = Tessel::Common::JoinPath(folder, L"Data");
+    mLinksFolder = LinksFolderOf(folder);
+    mStartedListing = std::move(listing);
     if (!Tessel::Common::PathExists(mLinksFolder)) {
         Tessel::Common::ForceDirectories(mLinksFolder);
     }
@@ -269,7 +274,7 @@ void TMainForm::FormShow() {
     // What only the shown panel needs comes after the button is on the screen.
     LoadPictures();
     mDropTarget.Register(mDropTargetRegistration);
-    mOrvexModel.SetDataFolder(mLinksFolder);
+    mOrvexModel.SetDataFolder(mLinksFolder, std::move(mStartedListing));
     mOrvexModel.Load();
     ChooseBackgroundPicture();
 

@@ -49,7 +49,11 @@ public:
     ~TMainForm() override;
 
     // Services lent by the edge window before the panel is first shown; none is owned.
-    void SetDataFolder(const std::wstring& folder);
+    // listing, when given, is the shortcut folder's (LinksFolderOf), started early by
+    // OrvexModel::StartListing; the panel's load checks the shortcut files against it.
+    void SetDataFolder(const std::wstring& folder, std::unique_ptr<Tessel::Common::FolderFiles> listing = nullptr);
+    // The folder of the group store and the shortcut files within the data folder.
+    static std::wstring LinksFolderOf(const std::wstring& dataFolder);
     void SetOsSpecific(IOsSpecific* osSpecific) { mOsSpecific = osSpecific; }
     void SetUserSettings(IUserSettings* settings) { mUserSettings = settings; }
     void SetConfigItems(ConfigItems* items) { mConfigItems = items; }
@@ -298,6 +302,7 @@ private:
     const AdItems* mAdItems = nullptr;
     std::wstring mDataFolder;
     std::wstring mLinksFolder;
+    std::unique_ptr<Tessel::Common::FolderFiles> mStartedListing;
 
     // The shortcuts' icons and names; declared before the model, whose items hold its icons.
     ShortcutIcons mIcons;

@@ -46,6 +46,13 @@ std::uint64_t StoreBytes(const std::wstring& path) {
 
 OrvexModel::~OrvexModel() = default;
 
+std::unique_ptr<Tessel::Common::FolderFiles> OrvexModel::StartListing(const std::wstring& folder) {
+    if (StoreBytes(Tessel::Common::JoinPath(folder, StoreFileName)) == 0) {
+        return nullptr;
+    }
+    return std::make_unique<Tessel::Common::FolderFiles>(folder, Tessel::Common::FolderFiles::Listing::Beside);
+}
+
 std::wstring OrvexModel::GetStorePath() const {
     return Tessel::Common::JoinPath(mDataFolder, StoreFileName);
 }
@@ -109,10 +116,13 @@ void OrvexModel::Load() {
     }
     // A name is looked up in a listing of the Data folder rather than asked about one by one; a
     // large store is read and parsed while the folder is listed.
-    auto files = std::make_unique<Tessel::Common::FolderFiles>(mDataFolder,
-                                                               StoreBytes(GetStorePath()) >= ListBesideFromStoreBytes
-                                                                   ? Tessel::Common::FolderFiles::Listing::Beside
-                                                                   : Tessel::Common::FolderFiles::Listing::WhenAsked);
+    std::unique_ptr<Tessel::Common::FolderFiles> files = std::move(mStartedListing);
+    if (!files) {
+        files = std::make_unique<Tessel::Common::FolderFiles>(mDataFolder,
+                                                              StoreBytes(GetStorePath()) >= ListBesideFromStoreBytes
+                                                                  ? Tessel::Common::FolderFiles::Listing::Beside
+                                                                  : Tessel::Common::FolderFiles::Listing::WhenAsked);
+    }
     // A save or copy cut short by a crash leaves its temporary file; the store and its copies are
     // whole either way.
     Tessel::Common::RemoveLeftoverTemporaryFiles(GetStorePath(), {L".bak", L".unreadable"});

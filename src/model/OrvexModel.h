@@ -35,7 +35,16 @@ public:
     OrvexModel(const OrvexModel&) = delete;
     OrvexModel& operator=(const OrvexModel&) = delete;
 
-    void SetDataFolder(std::wstring folder) { mDataFolder = std::move(folder); }
+    // The folder of the store and the shortcut files. listing, when given, is one StartListing
+    // began for that folder; the next Load checks the shortcut files against it.
+    void SetDataFolder(std::wstring folder, std::unique_ptr<Tessel::Common::FolderFiles> listing = nullptr) {
+        mDataFolder = std::move(folder);
+        mStartedListing = std::move(listing);
+    }
+    // Starts listing folder, whose store names shortcut files, on a thread of its own, so that
+    // the start makes its windows meanwhile; null when the store there names none (no store, or
+    // an empty one), which leaves the start without a thread to spare.
+    static std::unique_ptr<Tessel::Common::FolderFiles> StartListing(const std::wstring& folder);
     const std::wstring& GetDataFolder() const { return mDataFolder; }
     std::wstring GetStorePath() const;
 
@@ -96,6 +105,7 @@ private:
     std::wstring mDataFolder;
     std::wstring mLoadProblem;
     std::unique_ptr<Tessel::Common::FolderFiles> mListing;
+    std::unique_ptr<Tessel::Common::FolderFiles> mStartedListing;
     GroupList mGroups;
     bool mChanged = false;
     StoreToKeep mStoreToKeep = StoreToKeep::None;
