@@ -227,11 +227,22 @@ void TEdgeForm::PlacePanel() {
                  SWP_FRAMECHANGED);
 }
 
+void TEdgeForm::TakeDrops() {
+    if (!mDropTargetRegistration.Registered()) {
+        mDropTarget.Register(mDropTargetRegistration);
+    }
+}
+
 void TEdgeForm::FormShow() {
     TRACE_FUNCTION("TEdgeForm::FormShow");
     ShowButton();
-    // Drops reach a window that can be seen.
-    mDropTarget.Register(mDropTargetRegistration);
+    // Drops reach a window that can be seen: the button takes them once the panel's first paint
+    // is done, as the panel does (or once the panel is out of view, should it not have painted).
+    if (mMainPanel == nullptr) {
+        TakeDrops();
+    } else {
+        mMainPanel->OnFirstPaintDone = [this] { TakeDrops(); };
+    }
     if (mMainPanel != nullptr) {
         TMainForm& panel = *mMainPanel;
         panel.SetOsSpecific(mOsSpecific);
@@ -424,6 +435,7 @@ void TEdgeForm::mSlideAnimationTimerTimer() {
             if (!mSlidOutOnce) {
                 mSlidOutOnce = true;
                 LOG_INF("TEdgeForm::mSlideAnimationTimerTimer", L"The panel is out of view for the first time");
+                TakeDrops();
             }
         } else if (mMainPanel != nullptr && mMainPanel->IsFiltering()) {
             mMainPanel->BeginFilter(false);

@@ -71,6 +71,8 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void FormCreate() override;
+    // Registers the button as a drop target, once.
+    void TakeDrops();
     void FormShow() override;
     void FormPaint(HDC dc, const RECT& clip) override;
     void FormMouseEnter() override;

@@ -273,7 +273,6 @@ void TMainForm::FormShow() {
     TRACE_FUNCTION("TMainForm::FormShow");
     // What only the shown panel needs comes after the button is on the screen.
     LoadPictures();
-    mDropTarget.Register(mDropTargetRegistration);
     mOrvexModel.SetDataFolder(mLinksFolder, std::move(mStartedListing));
     mOrvexModel.Load();
     ChooseBackgroundPicture();
@@ -454,14 +453,25 @@ void TMainForm::FormPaint(HDC dc, const RECT& clip) {
     if (!mPaintedOnce) {
         mPaintedOnce = true;
         LOG_INF("TMainForm::FormPaint", L"First paint of the panel done");
-        if (!mRootView.KeepsPicture()) {
-            PostMessageW(Handle(), KeepPictureMessage, 0, 0);
-        }
+        PostMessageW(Handle(), AfterFirstPaintMessage, 0, 0);
         if (!mLooksAfterFirstPaint.empty()) {
             std::vector<LinkItemModel*> looks;
             looks.swap(mLooksAfterFirstPaint);
             RequestLooks(looks);
         }
+    }
+}
+
+void TMainForm::AfterFirstPaint() {
+    // Drops, once the panel is on the screen: the process's first drop target starts OLE's
+    // server thread, some 10 ms the first paint does not wait for.
+    mDropTarget.Register(mDropTargetRegistration);
+    if (OnFirstPaintDone) {
+        OnFirstPaintDone();
+    }
+    // The picture later paints copy from, when the first paint was drawn straight.
+    if (!mRootView.KeepsPicture()) {
+        SetKeepsPicture(true);
     }
 }
 
@@ -624,8 +634,8 @@ bool TMainForm::PreDispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             return result != 0;
         }
         return false;
-    case KeepPictureMessage:
-        Guarded([this] { SetKeepsPicture(true); });
+    case AfterFirstPaintMessage:
+        Guarded([this] { AfterFirstPaint(); });
         result = 0;
         return true;
     case AccessActionMessage:

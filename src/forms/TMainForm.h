@@ -73,6 +73,8 @@ public:
     std::function<void()> OnHotkey;
     // Asked for by Esc in an empty filter box: the panel goes out of view.
     std::function<void()> OnHideRequested;
+    // Called once, right after the panel's first paint, for what the start does not show.
+    std::function<void()> OnFirstPaintDone;
     // Registers the hotkey the settings hold, in place of the one held before. When another
     // program holds it, the log says so once.
     void ApplyHotkey();
@@ -353,8 +355,9 @@ private:
     Place mPendingAction;
     const void* mPendingGroup = nullptr;
     static constexpr UINT AccessActionMessage = WM_APP + 0x141;
-    // Posted after a first paint drawn straight: the picture is made then.
-    static constexpr UINT KeepPictureMessage = WM_APP + 0x142;
+    // Posted by the first paint: what it did not need is done then.
+    static constexpr UINT AfterFirstPaintMessage = WM_APP + 0x142;
+    void AfterFirstPaint();
     // Hands the panel's accessible objects out; they answer nothing once the panel is gone.
     PanelAccessible::Connection mAccess{*this};
 
