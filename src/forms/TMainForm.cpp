@@ -129,16 +129,6 @@ TMainForm::~TMainForm() {
     TRACE_FUNCTION("~TMainForm::TMainForm");
 }
 
-void TMainForm::LoadPictures() {
-    for (Background& background : mBackgrounds) {
-        if (background.bitmap.Empty() &&
-            !background.bitmap.LoadFromResource(GetModuleHandleW(nullptr), background.resource)) {
-            throw Exception(std::wstring(L"The picture ") + background.resource + L" is missing from the program");
-        }
-    }
-    LoadDecorationPictures();
-}
-
 void TMainForm::LoadDecorationPictures() {
     const int pictureScale = PanelDecoration::PictureScaleFor(Scale());
     if (pictureScale == mPictureScale) {
@@ -272,7 +262,7 @@ void TMainForm::SetDataFolder(const std::wstring& folder, std::unique_ptr<Tessel
 void TMainForm::FormShow() {
     TRACE_FUNCTION("TMainForm::FormShow");
     // What only the shown panel needs comes after the button is on the screen.
-    LoadPictures();
+    LoadDecorationPictures();
     mOrvexModel.SetDataFolder(mLinksFolder, std::move(mStartedListing));
     mOrvexModel.Load();
     ChooseBackgroundPicture();
@@ -313,9 +303,14 @@ LinkGroupView* TMainForm::CreateGroupView(LinkGroupModel* group) {
     return mGroupViews.back().get();
 }
 
-const TBitmap& TMainForm::BackgroundFor(int backgroundIndex) const {
+const TBitmap& TMainForm::BackgroundFor(int backgroundIndex) {
     // A negative index read from the store still names one of the seven.
-    return mBackgrounds[((backgroundIndex % BackgroundCount) + BackgroundCount) % BackgroundCount].bitmap;
+    Background& background = mBackgrounds[((backgroundIndex % BackgroundCount) + BackgroundCount) % BackgroundCount];
+    if (background.bitmap.Empty() &&
+        !background.bitmap.LoadFromResource(GetModuleHandleW(nullptr), background.resource)) {
+        throw Exception(std::wstring(L"The picture ") + background.resource + L" is missing from the program");
+    }
+    return background.bitmap;
 }
 
 void TMainForm::ApplyCultureTexts() {
@@ -821,6 +816,9 @@ void TMainForm::ShowPanelContextMenu(POINT point) {
 
 void TMainForm::ShowGroupContextMenu(LinkGroupView* group, POINT point) {
     mPopupMenuLinkGroup.Tag = reinterpret_cast<intptr_t>(group);
+    for (int i = 0; i < BackgroundCount; ++i) {
+        BackgroundFor(i);
+    }
     UpdateGroupMenuChecks(group);
     const POINT screen = ClientToScreen(point);
     mPopupMenuLinkGroup.Popup(Handle(), screen.x, screen.y);

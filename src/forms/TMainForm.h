@@ -150,8 +150,6 @@ private:
 
     // Loads the frame, band and glyph pictures drawn for the window's display scale, unless they
     // are loaded already.
-    // The groups' backgrounds and the pictures of the panel's frame and band, at the scale.
-    void LoadPictures();
     void LoadDecorationPictures();
     // Sizes the band's controls and fonts and the groups for the window's display scale.
     void ApplyScale();
@@ -164,7 +162,9 @@ private:
     void ApplyCultureTexts();
     void ChooseBackgroundPicture();
     LinkGroupView* CreateGroupView(LinkGroupModel* group);
-    const TBitmap& BackgroundFor(int backgroundIndex) const;
+    // The card background of that index, loaded when first asked for: a panel holds only the
+    // backgrounds its groups show until the menu that shows all seven opens.
+    const TBitmap& BackgroundFor(int backgroundIndex);
     bool OnNcMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // View callbacks.
