@@ -130,6 +130,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::LoadDecorationPictures() {
+    TRACE_FUNCTION("TMainForm::LoadDecorationPictures");
     const int pictureScale = PanelDecoration::PictureScaleFor(Scale());
     if (pictureScale == mPictureScale) {
         return;
