@@ -241,10 +241,8 @@ void TEdgeForm::FormShow() {
     if (mMainPanel == nullptr) {
         TakeDrops();
     } else {
-        mMainPanel->OnFirstPaintDone = [this] { TakeDrops(); };
-    }
-    if (mMainPanel != nullptr) {
         TMainForm& panel = *mMainPanel;
+        panel.OnFirstPaintDone = [this] { TakeDrops(); };
         panel.SetOsSpecific(mOsSpecific);
         PlacePanel();
         panel.SetDataFolder(mDataFolder, std::move(mShortcutListing));

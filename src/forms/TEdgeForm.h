@@ -139,7 +139,8 @@ private:
     std::unique_ptr<Tessel::Common::FolderFiles> mShortcutListing;
     FormSlideWindow mButtonSlideWindow{*this};
     std::unique_ptr<FormSlideWindow> mPanelSlideWindow;
-    // The button as a target of drags from the shell; registered in FormCreate, revoked with the window.
+    // The button as a target of drags from the shell; registered once the panel has first painted,
+    // revoked with the window.
     EdgeDropTarget mDropTarget{*this, mOsSpecific};
     TDropTargetRegistration mDropTargetRegistration{*this};
 };

@@ -472,6 +472,9 @@ void TMainForm::AfterFirstPaint() {
 }
 
 void TMainForm::SetKeepsPicture(bool keeps) {
+    if (keeps == mRootView.KeepsPicture()) {
+        return;
+    }
     mRootView.SetKeepsPicture(keeps);
     if (keeps && Handle() != nullptr) {
         const HDC screen = GetDC(Handle());

@@ -401,7 +401,8 @@ private:
     TTimer mTimerSaveChanges{*this, 5000};
     SaveFailureNotice mSaveFailures;
 
-    // The panel as a target of drags from the shell; registered in FormCreate, revoked with the window.
+    // The panel as a target of drags from the shell; registered right after its first paint, revoked
+    // with the window.
     PanelDropTarget mDropTarget{*this, mOsSpecific, mRootView, mDragState, mOrvexModel, mLinksFolder};
     TDropTargetRegistration mDropTargetRegistration{*this};
 

@@ -34,20 +34,12 @@ std::wstring LinkSectionName(std::size_t group, std::size_t link) {
 // when first asked, and an empty or missing one needs none.
 constexpr std::uint64_t ListBesideFromStoreBytes = 64 * 1024;
 
-std::uint64_t StoreBytes(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-        return 0;
-    }
-    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 } // namespace
 
 OrvexModel::~OrvexModel() = default;
 
 std::unique_ptr<Tessel::Common::FolderFiles> OrvexModel::StartListing(const std::wstring& folder) {
-    if (StoreBytes(Tessel::Common::JoinPath(folder, StoreFileName)) == 0) {
+    if (Tessel::Common::StampOfFile(Tessel::Common::JoinPath(folder, StoreFileName)).size == 0) {
         return nullptr;
     }
     return std::make_unique<Tessel::Common::FolderFiles>(folder, Tessel::Common::FolderFiles::Listing::Beside);
@@ -118,10 +110,10 @@ void OrvexModel::Load() {
     // large store is read and parsed while the folder is listed.
     std::unique_ptr<Tessel::Common::FolderFiles> files = std::move(mStartedListing);
     if (!files) {
-        files = std::make_unique<Tessel::Common::FolderFiles>(mDataFolder,
-                                                              StoreBytes(GetStorePath()) >= ListBesideFromStoreBytes
-                                                                  ? Tessel::Common::FolderFiles::Listing::Beside
-                                                                  : Tessel::Common::FolderFiles::Listing::WhenAsked);
+        files = std::make_unique<Tessel::Common::FolderFiles>(
+            mDataFolder, Tessel::Common::StampOfFile(GetStorePath()).size >= ListBesideFromStoreBytes
+                             ? Tessel::Common::FolderFiles::Listing::Beside
+                             : Tessel::Common::FolderFiles::Listing::WhenAsked);
     }
     // A save or copy cut short by a crash leaves its temporary file; the store and its copies are
     // whole either way.

@@ -2,6 +2,7 @@
 
 #include "foundation/logging/Log.h"
 #include "foundation/win32/AtomicFile.h"
+#include "foundation/win32/DataFolder.h"
 
 #include <objbase.h>
 
@@ -22,19 +23,6 @@ namespace {
 // How long the worker lets results gather before it tells the window again, so that the
 // window takes them in batches while the shell is slow, not one message per shortcut.
 constexpr auto PostInterval = std::chrono::milliseconds(40);
-
-std::uint64_t FileTimeValue(const FILETIME& time) {
-    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-FileStamp StampOfFile(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-        return {};
-    }
-    return FileStamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-                     FileTimeValue(data.ftLastWriteTime)};
-}
 
 std::vector<std::uint32_t> LargePart(const IconCacheFile::Picture& picture, int largeSize) {
     const std::size_t count = std::min(picture.size(), static_cast<std::size_t>(largeSize) * largeSize);
@@ -418,7 +406,8 @@ void ShortcutIcons::RunLookUps(const std::shared_ptr<Shared>& shared, std::uint6
             smallSize = shared->smallSize;
         }
         const auto& [fileName, path] = request;
-        const FileStamp stamp = StampOfFile(path);
+        const Tessel::Common::FolderFiles::Stamp read = Tessel::Common::StampOfFile(path);
+        const FileStamp stamp{read.size, read.writeTime};
         Look look;
         try {
             const std::wstring key = lookKey(path);

@@ -167,6 +167,15 @@ void FolderFiles::List() {
     }
 }
 
+FolderFiles::Stamp StampOfFile(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return {};
+    }
+    return {(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+            FileTimeValue(data.ftLastWriteTime)};
+}
+
 void FolderFiles::Wait() const {
     std::call_once(mWaited, [this] {
         if (mLister.joinable()) {

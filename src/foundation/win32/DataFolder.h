@@ -91,6 +91,10 @@ private:
     mutable std::once_flag mWaited;
 };
 
+// The size and last-write time of the file at path, as a listing gives them; both zero when the
+// file cannot be read.
+FolderFiles::Stamp StampOfFile(const std::wstring& path);
+
 // Creates the folder and every missing parent; true when the folder exists afterwards.
 bool ForceDirectories(const std::wstring& path);
 
