@@ -101,9 +101,14 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
-    if (!mTerminated) {
+    if (!mTerminated && !mQuitPosted) {
+        mQuitPosted = true;
         PostQuitMessage(0);
     }
+}
+
+bool TApplication::Ending() const {
+    return mTerminated || mQuitPosted;
 }
 
 void TApplication::HandleException() noexcept {
@@ -197,6 +202,15 @@ LRESULT CALLBACK TApplication::ApplicationWindowProc(HWND window, UINT message, 
             }
         } catch (...) {
             application->HandleException();
+            return 0;
+        }
+        if (message == WM_CLOSE) {
+            // A task manager asks every top-level window of the program to close, this hidden one
+            // too: the program closes as by its own quit command. Left to the default, the window
+            // would be destroyed, and the panel it owns with it, while the program runs on.
+            if (application->mMainForm != nullptr && !application->Ending()) {
+                Guarded([application] { application->mMainForm->Close(); });
+            }
             return 0;
         }
         if (message == WM_APPLICATION_ACTIVATE || message == WM_APPLICATION_DEACTIVATE) {

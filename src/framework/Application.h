@@ -47,6 +47,7 @@ public:
     // Shows the main form and dispatches messages until Terminate.
     void Run();
     void Terminate() override;
+    bool Ending() const override;
     bool Terminated() const { return mTerminated; }
 
     // Handles the exception being caught. It always logs; then OnException gets it when set,
@@ -94,6 +95,8 @@ private:
     HWND mHandle = nullptr;
     bool mOleInitialized = false;
     bool mTerminated = false;
+    // Terminate posted the quit message, which the loop has not yet taken.
+    bool mQuitPosted = false;
     TForm* mMainForm = nullptr;
     std::vector<std::unique_ptr<TForm>> mForms;
     std::unique_ptr<THintWindow> mHintWindow;

@@ -672,7 +672,10 @@ void TForm::BringToFront() {
 }
 
 void TForm::Close() {
-    if (mDestroying || Handle() == nullptr) {
+    const bool isMainForm = Host().MainForm() == this;
+    // A main form closed already, by another close request that came in the same moment, closes
+    // only once.
+    if (mDestroying || Handle() == nullptr || (isMainForm && Host().Ending())) {
         return;
     }
     bool canClose = true;
@@ -680,7 +683,6 @@ void TForm::Close() {
     if (!canClose) {
         return;
     }
-    const bool isMainForm = Host().MainForm() == this;
     TCloseAction action = isMainForm ? TCloseAction::caFree : TCloseAction::caHide;
     FormClose(action);
     if (action == TCloseAction::caNone) {

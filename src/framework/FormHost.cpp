@@ -16,6 +16,10 @@ TForm* TFormHost::MainForm() const {
 
 void TFormHost::Terminate() {}
 
+bool TFormHost::Ending() const {
+    return false;
+}
+
 THintWindow* TFormHost::ControlHintWindow() {
     return nullptr;
 }

@@ -27,6 +27,8 @@ public:
     virtual TForm* MainForm() const;
     // Ends the program's message loop.
     virtual void Terminate();
+    // Whether the program is ending: Terminate was called.
+    virtual bool Ending() const;
     // The window that shows the hints of controls; null shows none.
     virtual THintWindow* ControlHintWindow();
 

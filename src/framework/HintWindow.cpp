@@ -127,6 +127,10 @@ LRESULT THintWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return HTTRANSPARENT;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_CLOSE:
+        // A task manager's close request reaches every top-level window of the program; the hint
+        // window lives as long as the program does.
+        return 0;
     default:
         return DefaultHandler(message, wParam, lParam);
     }

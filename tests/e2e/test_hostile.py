@@ -19,7 +19,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable
 
-from harness import HELPER, Group, TilebayTestCase, store_text, wait_for
+from harness import HELPER, Group, TilebayTestCase, WaitTimeout, store_text, wait_for
 
 # Generous bounds that only a hang or a runaway allocation exceeds.
 START_TIMEOUT = 30
@@ -276,8 +276,12 @@ class HostileFilesTest(TilebayTestCase):
         self.assertTrue(app.running, 'the program ended by itself')
         self.assertLess(rss, MAX_RSS_MB, 'memory of the Wine process')
 
-        self.session.wine_command('taskkill', '/im', 'Tilebay.exe')
-        wait_for(lambda: not app.running or self.dismiss_message_boxes(panel), 60, 'the program to end')
+        kill = self.session.wine_command('taskkill', '/im', 'Tilebay.exe')
+        try:
+            wait_for(lambda: not app.running or self.dismiss_message_boxes(panel), 60, 'the program to end')
+        except WaitTimeout as timeout:
+            raise AssertionError(f'{timeout}\ntaskkill answered {kill.returncode}: {kill.stdout.strip()} '
+                                 f'{kill.stderr.strip()}\n{self.what_is_left(panel)}') from None
         self.assertEqual(app.wait_exit(60), 0)
         messages = [m for i in range(len(self.session.log_files())) for m in self.session.log_messages(i)]
         for pattern in case.logged:
@@ -296,6 +300,18 @@ class HostileFilesTest(TilebayTestCase):
             except (UnicodeDecodeError, AssertionError):
                 return None  # a line being written right now
         return sum(1 for m in wait_for(read, 10, 'a readable log') if re.search(pattern, m))
+
+    def what_is_left(self, panel):
+        """The program's windows and the end of its log, for a program that did not end."""
+        lines = [f'windows titled as the program (the panel is {panel}):']
+        for window in self.session.windows('Tilebay') + self.session.windows('Zenpane'):
+            lines.append(f'  {window}: {self.session.window_geometry(window)}')
+        lines.append('the end of the log:')
+        try:
+            lines += [f"  {l['time'][11:]} {l['function']}: {l['message']}" for l in self.session.log_lines()[-25:]]
+        except (UnicodeDecodeError, AssertionError) as error:
+            lines.append(f'  not readable: {error}')
+        return '\n'.join(lines)
 
     def panel(self):
         """The panel: the largest window titled as the program (message boxes are small)."""

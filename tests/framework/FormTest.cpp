@@ -115,6 +115,40 @@ TEST(TApplication, RefusedCloseKeepsTheApplicationRunning) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "main.close"), 1);
 }
 
+// A task manager posts a close request to every top-level window of the program, the hidden
+// application window and the hint window too, in the order the windows lie on the screen.
+TEST(TApplication, CloseRequestsToEveryWindowCloseTheProgramOnceWhateverTheirOrder) {
+    for (const bool applicationFirst : {true, false}) {
+        SCOPED_TRACE(applicationFirst ? "the application window first" : "the main form first");
+        std::vector<std::string> journal;
+        {
+            TApplication application;
+            application.Initialize();
+            JournalForm* main = application.CreateForm<JournalForm>(journal, "main");
+            JournalForm* panel = application.CreateForm<JournalForm>(journal, "panel");
+            panel->Show();
+            application.HintWindow().ActivateHint(L"Add a new group", POINT{10, 10});
+            const HWND hint = application.HintWindow().Handle();
+            ASSERT_NE(hint, nullptr);
+            std::vector<HWND> windows{application.Handle(), panel->Handle(), hint, main->Handle()};
+            if (!applicationFirst) {
+                std::reverse(windows.begin(), windows.end());
+            }
+            for (const HWND window : windows) {
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            }
+            RunWithWatchdog(application);
+            journal.push_back("loop ended");
+            EXPECT_TRUE(IsWindow(panel->Handle())) << "the panel's window was destroyed with the program running";
+            EXPECT_TRUE(IsWindow(hint)) << "the hint window was destroyed with the program running";
+        }
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "main.closequery"), 1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "main.close"), 1);
+        const auto ended = std::find(journal.begin(), journal.end(), "loop ended");
+        EXPECT_NE(std::find(ended, journal.end(), "panel.destroy"), journal.end()) << "the panel ended before the loop";
+    }
+}
+
 TEST(TApplication, ClosingAnotherFormOnlyHidesIt) {
     std::vector<std::string> journal;
     TApplication application;
