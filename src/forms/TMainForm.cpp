@@ -273,8 +273,10 @@ void TMainForm::FormShow() {
     mRootView.OnInvalidate = [this](IElementView* view, bool flag) { InvalidateElement(view, flag); };
     for (const auto& group : mOrvexModel.GetGroups()) {
         mRootView.AddChild(CreateGroupView(group.get()));
-        mRootView.UpdateLayout();
     }
+    // Once for all: each card's layout is its own, and a layout after each card laid out every
+    // card again (40 ms of the start with 2,000 cards).
+    mRootView.UpdateLayout();
     StartIconLookUps();
     ApplyCultureTexts();
     UpdateFirstRunOffer();
