@@ -243,6 +243,7 @@ void TEdgeForm::FormShow() {
     } else {
         TMainForm& panel = *mMainPanel;
         panel.OnFirstPaintDone = [this] { TakeDrops(); };
+        panel.WaitForStartSlide();
         panel.SetOsSpecific(mOsSpecific);
         PlacePanel();
         panel.SetDataFolder(mDataFolder, std::move(mShortcutListing));
@@ -259,7 +260,7 @@ void TEdgeForm::FormShow() {
         // way and follows the application's activation.
         SetWindowLongPtrW(panel.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Application->Handle()));
         // The start's first paint of the panel is drawn straight; the picture that later paints
-        // copy from is made right after it.
+        // copy from is made once the start's slide is over.
         panel.SetKeepsPicture(false);
         panel.Show();
     }
@@ -426,6 +427,9 @@ void TEdgeForm::mSlideAnimationTimerTimer() {
     }
     if (ended) {
         mSlideAnimationTimer.SetEnabled(false);
+        if (mMainPanel != nullptr) {
+            mMainPanel->StartSlideEnded();
+        }
         // Out of view, the panel keeps no search: it comes back as it was. In view, the filter box
         // takes the keyboard again, which the panel lost while the slide had it disabled.
         if (mSlideAnimationManager.mState == SlideAnimationManager::Hidden && mMainPanel != nullptr) {

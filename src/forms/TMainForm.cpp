@@ -452,11 +452,7 @@ void TMainForm::FormPaint(HDC dc, const RECT& clip) {
         mPaintedOnce = true;
         LOG_INF("TMainForm::FormPaint", L"First paint of the panel done");
         PostMessageW(Handle(), AfterFirstPaintMessage, 0, 0);
-        if (!mLooksAfterFirstPaint.empty()) {
-            std::vector<LinkItemModel*> looks;
-            looks.swap(mLooksAfterFirstPaint);
-            RequestLooks(looks);
-        }
+        RequestHeldLooks();
     }
 }
 
@@ -467,8 +463,9 @@ void TMainForm::AfterFirstPaint() {
     if (OnFirstPaintDone) {
         OnFirstPaintDone();
     }
-    // The picture later paints copy from, when the first paint was drawn straight.
-    if (!mRootView.KeepsPicture()) {
+    // The picture later paints copy from, when the first paint was drawn straight (once the
+    // start's slide is over, when there is one).
+    if (!mRootView.KeepsPicture() && !mStartSlidePending) {
         SetKeepsPicture(true);
     }
 }
@@ -536,10 +533,29 @@ void TMainForm::StartIconLookUps() {
     RequestLooks(shown);
 }
 
+void TMainForm::StartSlideEnded() {
+    if (!mStartSlidePending) {
+        return;
+    }
+    mStartSlidePending = false;
+    if (mPaintedOnce && !mRootView.KeepsPicture()) {
+        SetKeepsPicture(true);
+    }
+    RequestHeldLooks();
+}
+
+void TMainForm::RequestHeldLooks() {
+    if (!mLooksAfterFirstPaint.empty()) {
+        std::vector<LinkItemModel*> looks;
+        looks.swap(mLooksAfterFirstPaint);
+        RequestLooks(looks);
+    }
+}
+
 void TMainForm::RequestLooks(const std::vector<LinkItemModel*>& links) {
-    // The shell is asked once the panel has been painted: the start does not share the machine
-    // with the look-ups.
-    if (!mPaintedOnce) {
+    // The shell is asked once the panel has been painted (and the start's slide is over): the
+    // start does not share the machine with the look-ups.
+    if (!mPaintedOnce || mStartSlidePending) {
         mLooksAfterFirstPaint.insert(mLooksAfterFirstPaint.end(), links.begin(), links.end());
         return;
     }

@@ -75,6 +75,12 @@ public:
     std::function<void()> OnHideRequested;
     // Called once, right after the panel's first paint, for what the start does not show.
     std::function<void()> OnFirstPaintDone;
+    // Called before the panel is first shown, when the start ends with a slide: what the first
+    // paint does not show (the shell's look-ups of shortcuts without a look, the picture later
+    // paints copy from) waits for StartSlideEnded, so that the slide does not share the machine
+    // with it.
+    void WaitForStartSlide() { mStartSlidePending = true; }
+    void StartSlideEnded();
     // Registers the hotkey the settings hold, in place of the one held before. When another
     // program holds it, the log says so once.
     void ApplyHotkey();
@@ -181,6 +187,7 @@ private:
     // Icons and names: from the cache at once, the rest from the worker thread.
     void StartIconLookUps();
     void RequestLooks(const std::vector<LinkItemModel*>& links);
+    void RequestHeldLooks();
     void TakeIconResults();
     std::vector<const LinkItemModel*> AllLinks() const;
     void SaveIconCache();
@@ -410,7 +417,9 @@ private:
     POINT mDownPoint{0, 0};
     POINT mCascade{20, 20};
     bool mPaintedOnce = false;
-    // Shortcuts whose looks are asked for before the first paint, asked for after it.
+    bool mStartSlidePending = false;
+    // Shortcuts whose looks are asked for before the first paint (and the start's slide, when
+    // waited for), asked for after it.
     std::vector<LinkItemModel*> mLooksAfterFirstPaint;
     bool mAllIconsShown = false;
     // Lets look-ups that hang go, while looks are pending.
