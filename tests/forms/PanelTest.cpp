@@ -19,6 +19,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -212,6 +213,30 @@ TEST_F(PanelTest, ThePanelGoesAtOnceWhileALookUpHangs) {
     // Let go, the look-up returns later to nobody.
     SetEvent(gate->open);
     Sleep(100);
+}
+
+// A panel whose start ends with a slide paints first and asks the shell for nothing, nor makes
+// the picture later paints copy from, until the slide is over.
+TEST_F(PanelTest, WhatTheFirstPaintDoesNotShowWaitsForTheStartSlide) {
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    ShortcutIcons& icons = panel->GetIcons();
+    icons.LookKey = [](const std::wstring&) { return std::wstring(); };
+    icons.LookUp = [asked](const std::wstring&, int, int) {
+        ++*asked;
+        return LinkItemModel::Look{};
+    };
+    // As the start shows it: the first paint drawn straight.
+    panel->SetKeepsPicture(false);
+    panel->WaitForStartSlide();
+    Show();
+    Pump(300);
+    EXPECT_EQ(asked->load(), 0) << "looked up during the slide";
+    EXPECT_FALSE(panel->GetRootView().KeepsPicture());
+
+    panel->StartSlideEnded();
+    WaitForIcons();
+    EXPECT_EQ(asked->load(), 4);
+    EXPECT_TRUE(panel->GetRootView().KeepsPicture());
 }
 
 // What the panel keeps of its picture, after its shortcuts' icons arrived one batch after the
