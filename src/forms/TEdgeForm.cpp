@@ -434,6 +434,7 @@ void TEdgeForm::mSlideAnimationTimerTimer() {
         // takes the keyboard again, which the panel lost while the slide had it disabled.
         if (mSlideAnimationManager.mState == SlideAnimationManager::Hidden && mMainPanel != nullptr) {
             mMainPanel->EndFilter();
+            mMainPanel->OutOfView();
             if (!mSlidOutOnce) {
                 mSlidOutOnce = true;
                 LOG_INF("TEdgeForm::mSlideAnimationTimerTimer", L"The panel is out of view for the first time");

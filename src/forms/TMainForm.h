@@ -81,6 +81,10 @@ public:
     // with it.
     void WaitForStartSlide() { mStartSlidePending = true; }
     void StartSlideEnded();
+    // Called when a slide has taken the panel out of view: the pages the built-in panel picture
+    // is drawn from are let go of until something is drawn again (the picture paints copy from
+    // stays, so the panel comes into view within a frame).
+    void OutOfView() { mBuiltInPicture.Release(); }
     // Registers the hotkey the settings hold, in place of the one held before. When another
     // program holds it, the log says so once.
     void ApplyHotkey();

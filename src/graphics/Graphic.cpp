@@ -136,46 +136,173 @@ bool TBitmap::LoadFromResource(HINSTANCE module, const wchar_t* name) {
     return loaded && Assign(loaded.Get());
 }
 
-bool TResourcePicture::Load(HINSTANCE module, const wchar_t* name) {
-    *this = TResourcePicture();
-    const HRSRC found = FindResourceW(module, name, RT_BITMAP);
-    const HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
-    const auto* bytes = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
-    const std::size_t size = found != nullptr ? SizeofResource(module, found) : 0;
-    if (bytes == nullptr || size < sizeof(BITMAPINFOHEADER)) {
+namespace {
+
+// The file a module was loaded from, opened for mapping: null when it cannot be opened or is not
+// the file the module's image was made from (the headers and sections differ).
+Tessel::Common::UniqueHandle MapModuleFile(HMODULE module) {
+    const auto* base = reinterpret_cast<const std::uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) {
+        return {};
+    }
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE) {
+        return {};
+    }
+    const std::size_t headers = static_cast<std::size_t>(dos->e_lfanew) + offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
+                                nt->FileHeader.SizeOfOptionalHeader +
+                                nt->FileHeader.NumberOfSections * sizeof(IMAGE_SECTION_HEADER);
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    Tessel::Common::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || headers > 65536) {
+        return {};
+    }
+    std::vector<std::uint8_t> read(headers);
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), read.data(), static_cast<DWORD>(read.size()), &got, nullptr) || got != read.size()) {
+        return {};
+    }
+    // The file header and the section table as the image has them: the same program file.
+    const std::size_t from = static_cast<std::size_t>(dos->e_lfanew) + offsetof(IMAGE_NT_HEADERS, FileHeader);
+    const std::size_t table = headers - nt->FileHeader.NumberOfSections * sizeof(IMAGE_SECTION_HEADER);
+    if (std::memcmp(read.data() + from, base + from, sizeof(IMAGE_FILE_HEADER)) != 0 ||
+        std::memcmp(read.data() + table, base + table, headers - table) != 0) {
+        return {};
+    }
+    return Tessel::Common::UniqueHandle(CreateFileMappingW(file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+}
+
+// Where in its module's file the bytes at address lie; false when no section of the file holds
+// all size of them.
+bool FileOffsetInModule(HMODULE module, const std::uint8_t* address, std::size_t size, std::uint64_t& offset) {
+    const auto* base = reinterpret_cast<const std::uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    if (address < base) {
         return false;
     }
+    const std::size_t place = static_cast<std::size_t>(address - base);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        if (place >= section->VirtualAddress && place - section->VirtualAddress <= section->SizeOfRawData &&
+            size <= section->SizeOfRawData - (place - section->VirtualAddress)) {
+            offset = section->PointerToRawData + (place - section->VirtualAddress);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TResourcePicture::~TResourcePicture() {
+    Release();
+}
+
+void TResourcePicture::Clear() {
+    Release();
+    mMapping.Reset();
+    mInImage = nullptr;
+    mSize = 0;
+    mViewOffset = 0;
+    mShift = 0;
+    mBitsOffset = 0;
+    mWidth = 0;
+    mHeight = 0;
+}
+
+void TResourcePicture::Release() {
+    if (mView != nullptr) {
+        UnmapViewOfFile(mView);
+        mView = nullptr;
+    }
+}
+
+const std::uint8_t* TResourcePicture::Bytes() const {
+    if (!mMapping) {
+        return mInImage;
+    }
+    if (mView == nullptr) {
+        mView = MapViewOfFile(mMapping.Get(), FILE_MAP_READ, static_cast<DWORD>(mViewOffset >> 32),
+                              static_cast<DWORD>(mViewOffset), mShift + mSize);
+        if (mView == nullptr) {
+            return mInImage;
+        }
+        LOG_DBG("TResourcePicture::Bytes", L"Mapped " << mSize << L" bytes of the program file to draw from");
+    }
+    return static_cast<const std::uint8_t*>(mView) + mShift;
+}
+
+bool TResourcePicture::Load(HINSTANCE module, const wchar_t* name) {
+    Clear();
+    if (module == nullptr) {
+        module = GetModuleHandleW(nullptr);
+    }
+    const HRSRC found = FindResourceW(module, name, RT_BITMAP);
+    const HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    mInImage = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    mSize = found != nullptr ? SizeofResource(module, found) : 0;
+    if (mInImage == nullptr || mSize < sizeof(BITMAPINFOHEADER)) {
+        Clear();
+        return false;
+    }
+    // Read through a view of the program file (its image's pages, once touched, would stay for
+    // the whole run). A module loaded as data only is read in place.
+    std::uint64_t offset = 0;
+    if ((reinterpret_cast<std::uintptr_t>(module) & 3) == 0 && FileOffsetInModule(module, mInImage, mSize, offset)) {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        mViewOffset = offset / system.dwAllocationGranularity * system.dwAllocationGranularity;
+        mShift = static_cast<std::size_t>(offset - mViewOffset);
+        mMapping = MapModuleFile(module);
+    }
+    const std::uint8_t* bytes = Bytes();
     BITMAPINFOHEADER header;
     std::memcpy(&header, bytes, sizeof(header));
     const int bits = header.biBitCount;
-    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > size || header.biCompression != BI_RGB ||
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > mSize || header.biCompression != BI_RGB ||
         header.biPlanes != 1 || header.biWidth <= 0 || header.biWidth > TBitmap::MaxFileSide || header.biHeight == 0 ||
         header.biHeight < -TBitmap::MaxFileSide || header.biHeight > TBitmap::MaxFileSide ||
         (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
+        Clear();
         return false;
     }
     const std::size_t colours = bits > 8 ? 0 : header.biClrUsed != 0 ? header.biClrUsed : std::size_t{1} << bits;
     const std::size_t height =
         header.biHeight < 0 ? -static_cast<std::size_t>(header.biHeight) : static_cast<std::size_t>(header.biHeight);
     const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * bits + 31) / 32 * 4;
-    const std::size_t offset = header.biSize + colours * sizeof(RGBQUAD);
-    if (colours > 256 || offset > size || (size - offset) / stride < height) {
+    const std::size_t offsetOfBits = header.biSize + colours * sizeof(RGBQUAD);
+    if (colours > 256 || offsetOfBits > mSize || (mSize - offsetOfBits) / stride < height) {
+        Clear();
         return false;
     }
-    mInfo = reinterpret_cast<const BITMAPINFO*>(bytes);
-    mBits = bytes + offset;
+    mBitsOffset = offsetOfBits;
     mWidth = header.biWidth;
     mHeight = static_cast<int>(height);
     return true;
 }
 
 void TResourcePicture::StretchDraw(HDC dc, const RECT& dest) const {
-    if (mInfo == nullptr) {
+    const std::uint8_t* bytes = mWidth > 0 ? Bytes() : nullptr;
+    if (bytes == nullptr) {
         return;
     }
     const int previousMode = SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, 0, 0, mWidth, mHeight, mBits,
-                  mInfo, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, 0, 0, mWidth, mHeight,
+                  bytes + mBitsOffset, reinterpret_cast<const BITMAPINFO*>(bytes), DIB_RGB_COLORS, SRCCOPY);
     SetStretchBltMode(dc, previousMode);
 }
 

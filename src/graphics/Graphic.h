@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -73,22 +74,43 @@ private:
     int mHeight = 0;
 };
 
-// A bitmap resource of the program, drawn straight from the program's image in the form it is
-// stored in: no copy of its pixels is made and nothing is converted, so a 16-colour picture costs
-// only the pages of the program file it is read from. For pictures that are only drawn.
+// A bitmap resource of the program, drawn in the form it is stored in: no copy of its pixels is
+// made and nothing is converted, so a 16-colour picture costs only the pages of the program file
+// it is read from. Those pages are read through a view of the program file of their own, so that
+// Release can let go of them (a panel out of view draws nothing); the next draw reads them again.
+// For pictures that are only drawn.
 class TResourcePicture : public TGraphic {
 public:
+    TResourcePicture() = default;
+    ~TResourcePicture() override;
+    TResourcePicture(const TResourcePicture&) = delete;
+    TResourcePicture& operator=(const TResourcePicture&) = delete;
+
     // False (and nothing to draw) when the resource is missing or not a whole, uncompressed
     // bitmap of up to 8 bits per pixel, or of 24 or 32.
     bool Load(HINSTANCE module, const wchar_t* name);
+    // Lets go of the pages drawn from, until the next draw.
+    void Release();
 
     int Width() const override { return mWidth; }
     int Height() const override { return mHeight; }
     void StretchDraw(HDC dc, const RECT& dest) const override;
 
 private:
-    const BITMAPINFO* mInfo = nullptr;
-    const void* mBits = nullptr;
+    void Clear();
+    // The resource's bytes: in the view, mapped now when need be, or in the program's image when
+    // the file could not be mapped.
+    const std::uint8_t* Bytes() const;
+
+    const std::uint8_t* mInImage = nullptr;
+    std::size_t mSize = 0;
+    // The program file's mapping, the view's start in the file and the resource's place in the
+    // view.
+    Tessel::Common::UniqueHandle mMapping;
+    std::uint64_t mViewOffset = 0;
+    std::size_t mShift = 0;
+    mutable void* mView = nullptr;
+    std::size_t mBitsOffset = 0;
     int mWidth = 0;
     int mHeight = 0;
 };

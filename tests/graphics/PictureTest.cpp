@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,19 @@ std::string_view ResourceBytes(const wchar_t* name, const wchar_t* type) {
         return {};
     }
     return {static_cast<const char*>(LockResource(loaded)), SizeofResource(Self(), found)};
+}
+
+// Bytes of the process's address space in views of files.
+std::size_t MappedBytes() {
+    std::size_t total = 0;
+    MEMORY_BASIC_INFORMATION region;
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof(region)) == sizeof(region);
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_MAPPED) {
+            total += region.RegionSize;
+        }
+    }
+    return total;
 }
 
 std::string Narrow(const std::wstring& text) {
@@ -137,8 +151,9 @@ TEST(TBitmap, ReadsFourAndTwentyFourBitResourcesPixelForPixel) {
     }
 }
 
-// Drawn from the program's image, a bitmap resource gives what its converted copy gives, pixel
-// for pixel, unscaled and stretched either way.
+// Drawn from the program file as stored, a bitmap resource gives what its converted copy gives,
+// pixel for pixel, unscaled and stretched either way, also after letting go of its pages, which
+// it does: the program file's view it is read from is unmapped.
 TEST(TResourcePicture, DrawsWhatTheConvertedBitmapDraws) {
     for (const wchar_t* name : {L"Back", L"gradient_blue_light"}) {
         SCOPED_TRACE(Narrow(name));
@@ -150,6 +165,9 @@ TEST(TResourcePicture, DrawsWhatTheConvertedBitmapDraws) {
         ASSERT_EQ(picture.Height(), copy.Height());
         const SIZE sizes[] = {{copy.Width(), copy.Height()}, {copy.Width() * 3 / 2 + 1, copy.Height() * 4 / 5}};
         for (const SIZE size : sizes) {
+            const std::size_t mapped = MappedBytes();
+            picture.Release();
+            EXPECT_LT(MappedBytes() + ResourceBytes(name, RT_BITMAP).size(), mapped + 1);
             PaintSurface straight(size.cx + 4, size.cy + 4, RGB(1, 2, 3));
             PaintSurface converted(size.cx + 4, size.cy + 4, RGB(1, 2, 3));
             const RECT dest{2, 2, 2 + size.cx, 2 + size.cy};
