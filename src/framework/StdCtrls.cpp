@@ -3,6 +3,7 @@
 #include "framework/Accessibility.h"
 
 #include "foundation/lang/Exception.h"
+#include "foundation/win32/SystemFunction.h"
 #include "framework/ErrorSink.h"
 #include "framework/NumberText.h"
 
@@ -23,14 +24,43 @@ namespace {
 constexpr wchar_t ControlProperty[] = L"Tilebay.TWinControl";
 constexpr UINT_PTR SubclassId = 1;
 
-void EnsureCommonControls() {
-    static const bool initialized = [] {
-        INITCOMMONCONTROLSEX init{};
-        init.dwSize = sizeof(init);
-        init.dwICC = ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_HOTKEY_CLASS;
-        return InitCommonControlsEx(&init) != FALSE;
+// The common controls library, loaded when the first control is made rather than as the process
+// starts: mapping it and registering its window classes takes some 12 ms, which a window without
+// controls (the button, on the screen before the panel makes its controls) need not wait for.
+struct CommonControlsLibrary {
+    decltype(&::InitCommonControlsEx) initCommonControlsEx = nullptr;
+    decltype(&::SetWindowSubclass) setWindowSubclass = nullptr;
+    decltype(&::RemoveWindowSubclass) removeWindowSubclass = nullptr;
+    decltype(&::DefSubclassProc) defSubclassProc = nullptr;
+};
+
+const CommonControlsLibrary& CommonControls() {
+    static const CommonControlsLibrary library = [] {
+        using Tessel::Common::SystemFunction;
+        CommonControlsLibrary loaded;
+        loaded.initCommonControlsEx =
+            SystemFunction<decltype(::InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
+        loaded.setWindowSubclass = SystemFunction<decltype(::SetWindowSubclass)>(L"comctl32.dll", "SetWindowSubclass");
+        loaded.removeWindowSubclass =
+            SystemFunction<decltype(::RemoveWindowSubclass)>(L"comctl32.dll", "RemoveWindowSubclass");
+        loaded.defSubclassProc = SystemFunction<decltype(::DefSubclassProc)>(L"comctl32.dll", "DefSubclassProc");
+        if (loaded.initCommonControlsEx != nullptr) {
+            INITCOMMONCONTROLSEX init{};
+            init.dwSize = sizeof(init);
+            init.dwICC = ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_HOTKEY_CLASS;
+            loaded.initCommonControlsEx(&init);
+        }
+        return loaded;
     }();
-    (void)initialized;
+    return library;
+}
+
+void EnsureCommonControls() {
+    const CommonControlsLibrary& library = CommonControls();
+    if (library.setWindowSubclass == nullptr || library.removeWindowSubclass == nullptr ||
+        library.defSubclassProc == nullptr) {
+        throw Exception(L"The common controls library could not be loaded");
+    }
 }
 
 void RegisterTabSheetClass() {
@@ -101,7 +131,7 @@ void TWinControl::CreateHandle() {
     }
     mHandle = window;
     SetPropW(window, ControlProperty, this);
-    SetWindowSubclass(window, SubclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+    CommonControls().setWindowSubclass(window, SubclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
     if (mFont != nullptr) {
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(mFont), FALSE);
     }
@@ -110,7 +140,7 @@ void TWinControl::CreateHandle() {
 
 void TWinControl::Detach() noexcept {
     if (mHandle != nullptr) {
-        RemoveWindowSubclass(mHandle, SubclassProc, SubclassId);
+        CommonControls().removeWindowSubclass(mHandle, SubclassProc, SubclassId);
         RemovePropW(mHandle, ControlProperty);
         mHandle = nullptr;
     }
@@ -121,7 +151,7 @@ LRESULT CALLBACK TWinControl::SubclassProc(HWND window, UINT message, WPARAM wPa
     auto* control = reinterpret_cast<TWinControl*>(data);
     if (message == WM_NCDESTROY) {
         control->Detach();
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CommonControls().defSubclassProc(window, message, wParam, lParam);
     }
     LRESULT result = 0;
     try {
@@ -145,7 +175,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefSubclassProc(mHandle, message, wParam, lParam);
+    return CommonControls().defSubclassProc(mHandle, message, wParam, lParam);
 }
 
 TWinControl* TWinControl::FromHandle(HWND window) {

@@ -2,6 +2,7 @@
 
 #include "foundation/logging/Log.h"
 #include "foundation/win32/DataFolder.h"
+#include "foundation/win32/SystemFunction.h"
 #include "graphics/Graphic.h"
 #include "model/IconCacheFile.h"
 #include "model/ShellLinkFile.h"
@@ -121,7 +122,12 @@ UniqueIcon ShellIcon(LPCWSTR pathOrList, UINT extraFlags, bool small, int size =
         }
     }
     if (list != nullptr) {
-        result.Reset(ImageList_GetIcon(list, info.iIcon, ILD_NORMAL));
+        // The shell has loaded the common controls library by now (its lists are that library's).
+        static const auto getIcon =
+            Tessel::Common::SystemFunction<decltype(::ImageList_GetIcon)>(L"comctl32.dll", "ImageList_GetIcon");
+        if (getIcon != nullptr) {
+            result.Reset(getIcon(list, info.iIcon, ILD_NORMAL));
+        }
     }
     return result ? std::move(result) : std::move(recordIcon);
 }
