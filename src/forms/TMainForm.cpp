@@ -115,9 +115,6 @@ TMainForm::TMainForm()
     mLbFirstRunFill.SetCaption(L"Fill it from my Desktop and Start menu");
     mLbFirstRunFill.SetVisible(false);
 
-    mFilterEdit.SetVisible(false);
-    mFilterEdit.OnChange = [this] { FilterChanged(); };
-    mFilterEdit.OnKeyDown = [this](WORD key) { return FilterKey(key); };
     ApplyScale();
 
     mTimerSaveChanges.OnTimer = [this] { mTimerSaveChangesTimer(); };
@@ -341,8 +338,7 @@ void TMainForm::ApplyCultureTexts() {
     mRootView.SetHintText(t.GetText(L"MainWindow_AddNewGroupTip"));
     mLbFirstRunFill.SetCaption(t.GetText(L"MainWindow_FillFromDesktopAndStartMenu"));
     PlaceFirstRunOffer();
-    mFilterEdit.SetCueBanner(t.GetText(L"MainWindow_Filter_Hint"));
-    mFilterEdit.SetAccessibleName(t.GetText(L"MainWindow_Filter_Hint"));
+    ApplyFilterBoxTexts();
     ApplyLayoutTexts();
 }
 
@@ -629,9 +625,11 @@ bool TMainForm::PreDispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         return true;
     case WM_CHAR:
         // Typing on the panel goes to the filter box.
-        if (wParam >= 0x20 && wParam != 0x7F && mFilterEdit.Handle() != nullptr) {
+        if (wParam >= 0x20 && wParam != 0x7F && Handle() != nullptr) {
             Guarded([this] { BeginFilter(false); });
-            SendMessageW(mFilterEdit.Handle(), WM_CHAR, wParam, lParam);
+            if (mFilterEdit != nullptr && mFilterEdit->Handle() != nullptr) {
+                SendMessageW(mFilterEdit->Handle(), WM_CHAR, wParam, lParam);
+            }
             result = 0;
             return true;
         }

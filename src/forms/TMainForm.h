@@ -102,7 +102,7 @@ public:
     // does not hide it.
     bool FilterHoldsKeyboard() const;
     bool IsFiltering() const { return mFiltering; }
-    std::wstring GetFilterText() const { return mFilterEdit.Text(); }
+    std::wstring GetFilterText() const { return mFilterEdit ? mFilterEdit->Text() : std::wstring(); }
     // The selected shortcut of the filter: its group and index there; null without one.
     LinkGroupView* GetFilterSelection(int& index) const;
 
@@ -207,6 +207,10 @@ private:
     void ApplyFilterMarks();
     void BuildFilterCandidates();
     void PlaceFilterBox();
+    // The filter box, made when first needed: a start makes no control window, so the common
+    // controls library is not loaded before the first paint.
+    TEdit& FilterBox();
+    void ApplyFilterBoxTexts();
     // Changes with the number of groups and of their shortcuts.
     std::size_t FilterSignature() const;
     // Prepares the search anew after shortcuts moved, and shows the query's marks again.
@@ -346,7 +350,7 @@ private:
     };
     // The box's font outlives the box.
     Tessel::Common::UniqueFont mFilterFont;
-    TEdit mFilterEdit{*this};
+    std::unique_ptr<TEdit> mFilterEdit;
     GlobalHotkey mHotkey;
     bool mHotkeyRefusalLogged = false;
     bool mFiltering = false;

@@ -22,18 +22,42 @@ constexpr int FilterFontHeight = 14;
 
 } // namespace
 
+TEdit& TMainForm::FilterBox() {
+    if (mFilterEdit == nullptr) {
+        TRACE_FUNCTION("TMainForm::FilterBox");
+        mFilterEdit = std::make_unique<TEdit>(*this);
+        mFilterEdit->SetVisible(false);
+        mFilterEdit->OnChange = [this] { FilterChanged(); };
+        mFilterEdit->OnKeyDown = [this](WORD key) { return FilterKey(key); };
+        ApplyFilterBoxTexts();
+        PlaceFilterBox();
+        CreateControlWindow(*mFilterEdit);
+    }
+    return *mFilterEdit;
+}
+
+void TMainForm::ApplyFilterBoxTexts() {
+    if (mFilterEdit != nullptr && mTexts != nullptr) {
+        mFilterEdit->SetCueBanner(mTexts->GetText(L"MainWindow_Filter_Hint"));
+        mFilterEdit->SetAccessibleName(mTexts->GetText(L"MainWindow_Filter_Hint"));
+    }
+}
+
 void TMainForm::PlaceFilterBox() {
+    if (mFilterEdit == nullptr) {
+        return;
+    }
     const Tessel::Common::DisplayScale scale = Scale();
     LOGFONTW font = SystemMessageFont();
     font.lfHeight = -scale.Px(FilterFontHeight);
     font.lfWidth = 0;
     Tessel::Common::UniqueFont made(CreateFontIndirectW(&font));
     if (made) {
-        mFilterEdit.SetFont(made.Get());
+        mFilterEdit->SetFont(made.Get());
         mFilterFont = std::move(made);
     }
     const int width = scale.Px(FilterWidth);
-    mFilterEdit.SetBounds((ClientWidth() - width) / 2, scale.Px(FilterTop), width, scale.Px(FilterHeight));
+    mFilterEdit->SetBounds((ClientWidth() - width) / 2, scale.Px(FilterTop), width, scale.Px(FilterHeight));
 }
 
 std::size_t TMainForm::FilterSignature() const {
@@ -104,7 +128,7 @@ void TMainForm::BeginFilter(bool byHotkey) {
     if (!mFiltering) {
         mFiltering = true;
         BuildFilterCandidates();
-        mFilterEdit.SetVisible(true);
+        FilterBox().SetVisible(true);
         LOG_INF("TMainForm::BeginFilter",
                 L"Filter box shown" << (byHotkey ? L" by the hotkey" : L"") << L", " << mFilterCells.size()
                                     << L" shortcuts");
@@ -112,7 +136,7 @@ void TMainForm::BeginFilter(bool byHotkey) {
     if (byHotkey) {
         SetForegroundWindow(Handle());
     }
-    mFilterEdit.SetFocus();
+    FilterBox().SetFocus();
 }
 
 void TMainForm::EndFilter() {
@@ -122,8 +146,10 @@ void TMainForm::EndFilter() {
     TRACE_FUNCTION("TMainForm::EndFilter");
     mFiltering = false;
     mShownByHotkey = false;
-    mFilterEdit.SetText(L"");
-    mFilterEdit.SetVisible(false);
+    if (mFilterEdit != nullptr) {
+        mFilterEdit->SetText(L"");
+        mFilterEdit->SetVisible(false);
+    }
     mFilterMatches.clear();
     mFilterSelected = -1;
     mFocusView = nullptr;
@@ -135,13 +161,14 @@ void TMainForm::EndFilter() {
     mFilterCells.clear();
     mFilterTexts.clear();
     mMatcher = Tessel::Common::ShortcutMatcher();
-    if (Handle() != nullptr && GetFocus() == mFilterEdit.Handle()) {
+    if (Handle() != nullptr && mFilterEdit != nullptr && GetFocus() == mFilterEdit->Handle()) {
         ::SetFocus(Handle());
     }
 }
 
 bool TMainForm::FilterHoldsKeyboard() const {
-    return mFiltering && mShownByHotkey && mFilterEdit.Handle() != nullptr && GetFocus() == mFilterEdit.Handle();
+    return mFiltering && mShownByHotkey && mFilterEdit != nullptr && mFilterEdit->Handle() != nullptr &&
+           GetFocus() == mFilterEdit->Handle();
 }
 
 LinkGroupView* TMainForm::GetFilterSelection(int& index) const {
@@ -160,7 +187,7 @@ void TMainForm::FilterChanged() {
     if (!mFiltering) {
         return;
     }
-    const std::wstring query = mFilterEdit.Text();
+    const std::wstring query = GetFilterText();
     // Shortcuts added or removed since the search was prepared: it is prepared anew.
     if (mFilterSignature != FilterSignature()) {
         BuildFilterCandidates();
@@ -178,7 +205,7 @@ void TMainForm::FilterChanged() {
 }
 
 void TMainForm::ApplyFilterMarks() {
-    const bool active = mFiltering && mFilterEdit.Text().find_first_not_of(L' ') != std::wstring::npos;
+    const bool active = mFiltering && GetFilterText().find_first_not_of(L' ') != std::wstring::npos;
     std::unordered_map<LinkGroupView*, std::vector<LinkGroupView::Mark>> marks;
     if (active) {
         for (const auto& view : mGroupViews) {
@@ -204,13 +231,13 @@ void TMainForm::ApplyFilterMarks() {
 bool TMainForm::FilterKey(WORD key) {
     switch (key) {
     case VK_ESCAPE:
-        if (mFilterEdit.Text().empty()) {
+        if (GetFilterText().empty()) {
             LOG_USER_ACTION("TMainForm::FilterKey");
             if (OnHideRequested) {
                 OnHideRequested();
             }
         } else {
-            mFilterEdit.SetText(L"");
+            FilterBox().SetText(L"");
         }
         return true;
     case VK_RETURN:

@@ -98,6 +98,17 @@ void TForm::CreateHandle() {
     }
 }
 
+void TForm::CreateControlWindow(TWinControl& control) {
+    if (Handle() == nullptr || control.Handle() != nullptr) {
+        return;
+    }
+    control.CreateHandle();
+    if (control.Handle() != nullptr) {
+        SetWindowPos(control.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        control.Loaded();
+    }
+}
+
 void TForm::AfterConstruction() {
     CreateHandle();
     Guarded([this] { FormCreate(); });

@@ -157,6 +157,11 @@ protected:
 
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Makes the window of a control constructed after the form's own (one made on first use, so
+    // that a start does not pay for it); it goes in front of its siblings. Nothing happens before
+    // the form has its window: the control's window is then made with the others.
+    void CreateControlWindow(TWinControl& control);
+
 private:
     void CreateHandle();
     void PaintMessage();

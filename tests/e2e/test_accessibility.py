@@ -68,15 +68,34 @@ class AccessibilityTest(KeyboardTestCase):
         self.session.wait_for_window('Registry Editor')
         self.assertEqual(self.app.close(), 0)
 
+    def start_watcher(self):
+        """Starts the helper that hears the panel's focus and selection events, once more should it
+        end before it watches (a helper process that Wine did not get going has nothing to do with
+        the panel); what it said on the way out goes into the failure."""
+        self.session.artifacts.mkdir(parents=True, exist_ok=True)
+        said = []
+        for attempt in (1, 2):
+            errors_path = self.session.artifacts / f'watcher-{attempt}.err'
+            with open(errors_path, 'w') as errors:
+                watcher = subprocess.Popen([self.session.wine, str(HELPER), 'focus-events', 'TMainForm', '100'],
+                                           env=self.session.environment(), cwd=str(self.session.prefix),
+                                           stdout=subprocess.PIPE, stderr=errors, text=True)
+            self.addCleanup(watcher.stdout.close)
+            self.addCleanup(lambda w=watcher: w.poll() is None and w.kill())
+            if watcher.stdout.readline().strip() == 'watching':
+                return watcher
+            try:
+                code = watcher.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                code = 'none, still running'
+            said.append(f'attempt {attempt}: exit code {code}, stderr: {errors_path.read_text()[-1500:]!r}')
+            print(f'\nthe focus watcher did not start: {said[-1]}')
+        self.fail('the focus watcher never started; ' + '; '.join(said))
+
     def test_keys_only_tab_arrows_menu_and_enter_with_the_reader_told_of_each_move(self):
         self.start_launcher()
         # A reader in another process, told of every focus and selection change on the panel.
-        watcher = subprocess.Popen([self.session.wine, str(HELPER), 'focus-events', 'TMainForm', '100'],
-                                   env=self.session.environment(), cwd=str(self.session.prefix),
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.addCleanup(watcher.stdout.close)
-        self.addCleanup(lambda: watcher.poll() is None and watcher.kill())
-        self.assertEqual(watcher.stdout.readline().strip(), 'watching')
+        watcher = self.start_watcher()
         lines = queue.Queue()
         threading.Thread(target=lambda: [lines.put(line.strip()) for line in watcher.stdout], daemon=True).start()
 

@@ -340,6 +340,8 @@ TEST_F(PanelTest, TypingSearchesMarksSelectsRunsAndEscClearsThenHides) {
     const auto key = [&](WORD vk) {
         SendMessageW(GetFocus(), WM_KEYDOWN, vk, 0);
     };
+    // The box is made by the first keystroke, so that a start makes no control window.
+    EXPECT_EQ(GetWindow(panel->Handle(), GW_CHILD), nullptr);
     // The shortcut files zzzA to zzzD all start Notepad: their names are "notepad", their files tell them apart.
     type(L"zzzb");
     EXPECT_TRUE(panel->IsFiltering());
