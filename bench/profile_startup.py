@@ -3,12 +3,13 @@
 
 Starts Tilebay once to warm the prefix, then once more with tracing on (a "debug.txt" in the log
 folder) and Wine's DLL-load channel, and prints one time line from the process start to the first
-completed paint: every DLL load and every log line, in milliseconds. Then it reads
+completed paint, or on to the panel out of view where that comes later: every DLL load and every
+log line, in milliseconds. With --cold the traced start has no icon cache, as a first start. Then it reads
 /proc/<pid>/smaps of the Wine process and sums the resident memory by kind of mapping (Windows
 DLL images, Unix libraries, heaps and other anonymous memory, shared sections, fonts). The
 minimal program (bench/MinimalWindow.exe) is read the same way beside it.
 
-    python3 bench/profile_startup.py [GROUPS LINKS_PER_GROUP]     (after a build; uses build/)
+    python3 bench/profile_startup.py [--cold] [GROUPS LINKS_PER_GROUP]     (after a build; uses build/)
 """
 
 import collections
@@ -81,11 +82,13 @@ def print_memory(label, sizes, top=18):
           ', '.join(f'{rss / 1024:.1f}/{size / 1024:.1f}' for rss, size in sizes.largest_anonymous))
 
 
-def profile_tilebay(session):
+def profile_tilebay(session, cold=False):
     log_dir = session.log_folder
     log_dir.mkdir(parents=True, exist_ok=True)
     (log_dir / 'debug.txt').write_bytes(b'')
     startup_bench.time_tilebay(session, paint_timeout=120)  # warm-up: Wine's services, caches
+    if cold:
+        startup_bench.delete_icon_cache(session)
     trace = session.root / 'loaddll.txt'
     started_wall, started_mono = time.time(), monotonic_raw()
     with open(trace, 'wb') as sink:
@@ -96,8 +99,8 @@ def profile_tilebay(session):
         paint = harness.wait_for(lambda: startup_bench._log_events(session, started_wall)[0], 120, 'the first paint',
                                  interval=0.05)
         # Memory is read as the benchmark reads it: once the panel is out of view.
-        harness.wait_for(lambda: startup_bench._log_events(session, started_wall)[3], 120, 'the panel out of view',
-                         interval=0.05)
+        out = harness.wait_for(lambda: startup_bench._log_events(session, started_wall)[3], 120,
+                               'the panel out of view', interval=0.05)
         time.sleep(startup_bench.SETTLE)
         sizes = smaps_by_kind(process.pid)
     finally:
@@ -118,19 +121,22 @@ def profile_tilebay(session):
                 events.append((startup_bench.local_time(match['time']) - started_wall,
                                f'log {match["function"]}: {match["message"][:100]}'))
     events.sort(key=lambda e: e[0])
-    print(f'first completed paint after {(paint - started_wall) * 1000:.0f} ms')
+    print(f'first completed paint after {(paint - started_wall) * 1000:.0f} ms, '
+          f'panel out of view after {(out - started_wall) * 1000:.0f} ms')
     for moment, what in events:
-        if moment <= paint - started_wall + 0.05:
+        if moment <= max(paint + 0.05, out) - started_wall:
             print(f'{moment * 1000:7.0f} ms  {what}')
     return sizes
 
 
 def main():
-    groups, links = (int(sys.argv[1]), int(sys.argv[2])) if len(sys.argv) > 2 else (0, 0)
+    cold = '--cold' in sys.argv  # no icon cache for the traced start, as on a first start
+    numbers = [int(a) for a in sys.argv[1:] if a != '--cold']
+    groups, links = numbers if len(numbers) == 2 else (0, 0)
     session = startup_bench.new_session()
     try:
         startup_bench.prepare_layout(session, groups, links)
-        tilebay = profile_tilebay(session)
+        tilebay = profile_tilebay(session, cold)
         startup_bench.time_minimal(session)
         minimal = startup_bench.time_minimal(session)
         output = session.root / 'minimal-smaps'

@@ -533,10 +533,15 @@ void TMainForm::StartSlideEnded() {
     if (!mStartSlidePending) {
         return;
     }
-    mStartSlidePending = false;
+    // The picture is made while the look-ups are still held: the shortcuts it draws without a
+    // look join the held ones instead of being asked for one by one (some 1,600 requests and as
+    // many wakes of the worker with 2,000 shortcuts on a first start), and the worker does not
+    // share the machine with the drawing. Then the look-ups go in one batch, the panel's face
+    // first.
     if (mPaintedOnce && !mRootView.KeepsPicture()) {
         SetKeepsPicture(true);
     }
+    mStartSlidePending = false;
     RequestHeldLooks();
 }
 

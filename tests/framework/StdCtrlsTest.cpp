@@ -77,17 +77,29 @@ protected:
 };
 
 // Steps run one after the other from a timer while a modal loop runs; a loop still running
-// after all of them (and a while) fails the test and is cancelled.
+// after all of them (and a while) fails the test and is cancelled. A step waits (up to 3 s) for
+// the form to hold the keyboard focus: on a busy machine the window manager may activate the
+// form after the first tick, and a key pressed before then would go nowhere.
 std::vector<std::function<void()>>* gSteps = nullptr;
 std::size_t gNextStep = 0;
+int gTicksWithoutFocus = 0;
 TForm* gModalForm = nullptr;
+
+bool ModalFormHoldsFocus() {
+    const HWND focus = GetFocus();
+    return focus != nullptr && (focus == gModalForm->Handle() || IsChild(gModalForm->Handle(), focus));
+}
 
 TModalResult ShowModalWith(TForm& form, std::vector<std::function<void()>> steps) {
     gSteps = &steps;
     gNextStep = 0;
+    gTicksWithoutFocus = 0;
     gModalForm = &form;
     const UINT_PTR timer = SetTimer(nullptr, 0, 60, [](HWND, UINT, UINT_PTR, DWORD) {
         if (gNextStep < gSteps->size()) {
+            if (!ModalFormHoldsFocus() && ++gTicksWithoutFocus < 50) {
+                return;
+            }
             (*gSteps)[gNextStep++]();
         } else if (++gNextStep > gSteps->size() + 100) {
             ADD_FAILURE() << "the modal loop did not end";
