@@ -427,19 +427,22 @@ void TEdgeForm::mSlideAnimationTimerTimer() {
     }
     if (ended) {
         mSlideAnimationTimer.SetEnabled(false);
+        const bool outOfView = mSlideAnimationManager.mState == SlideAnimationManager::Hidden && mMainPanel != nullptr;
+        // The line marks the moment the start's slide took the panel away; what that slide held
+        // back (the picture later paints copy from, the shell's look-ups) follows it.
+        if (outOfView && !mSlidOutOnce) {
+            mSlidOutOnce = true;
+            TakeDrops();
+            LOG_INF("TEdgeForm::mSlideAnimationTimerTimer", L"The panel is out of view for the first time");
+        }
         if (mMainPanel != nullptr) {
             mMainPanel->StartSlideEnded();
         }
         // Out of view, the panel keeps no search: it comes back as it was. In view, the filter box
         // takes the keyboard again, which the panel lost while the slide had it disabled.
-        if (mSlideAnimationManager.mState == SlideAnimationManager::Hidden && mMainPanel != nullptr) {
+        if (outOfView) {
             mMainPanel->EndFilter();
             mMainPanel->OutOfView();
-            if (!mSlidOutOnce) {
-                mSlidOutOnce = true;
-                LOG_INF("TEdgeForm::mSlideAnimationTimerTimer", L"The panel is out of view for the first time");
-                TakeDrops();
-            }
         } else if (mMainPanel != nullptr && mMainPanel->IsFiltering()) {
             mMainPanel->BeginFilter(false);
         }
