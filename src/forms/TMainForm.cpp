@@ -294,7 +294,8 @@ LinkGroupView* TMainForm::CreateGroupView(LinkGroupModel* group) {
     view->OnShowToolTip = [this](LinkGroupView* g, std::wstring& text, POINT p) { ShowLinkToolTip(g, text, p); };
     view->OnHideToolTip = [this] { HideLinkToolTip(); };
     view->OnLinkWithoutLook = [this](LinkItemModel* link) { RequestLooks({link}); };
-    view->SetBackground(&BackgroundFor(group->GetSettings().BackgroundIndex()));
+    // The card's picture is loaded when the card is first drawn.
+    view->SetBackgroundSource([this, group] { return &BackgroundFor(group->GetSettings().BackgroundIndex()); });
     view->SetModel(group);
     view->SetMetrics(GroupGeometry::MetricsFor(Scale()));
     view->ReloadFromModel();

@@ -294,6 +294,10 @@ void LinkGroupView::PaintOnDc(HDC dc, const RECT* update) {
         }
         OffsetRgn(region.Get(), origin.x, origin.y);
         ExtSelectClipRgn(dc, region.Get(), RGN_AND);
+        if (mBackgroundSource) {
+            mBackground = mBackgroundSource();
+            mBackgroundSource = nullptr;
+        }
         if (mBackground != nullptr) {
             canvas.StretchDraw(body, *mBackground);
         }

@@ -66,8 +66,16 @@ public:
     const GroupGeometry::Metrics& Metrics() const { return mMetrics; }
     LinkGroupModel* GetModel() const { return mModel; }
     // The picture stretched over the body; owned by the window.
-    void SetBackground(const TGraphic* background) { mBackground = background; }
-    const TGraphic* GetBackground() const { return mBackground; }
+    void SetBackground(const TGraphic* background) {
+        mBackground = background;
+        mBackgroundSource = nullptr;
+    }
+    // The same, given by the source when the body is first drawn: a card not drawn yet holds no
+    // picture (a start's first paint of a panel mostly out of view draws few cards, if any).
+    void SetBackgroundSource(std::function<const TGraphic*()> source) {
+        mBackground = nullptr;
+        mBackgroundSource = std::move(source);
+    }
 
     // Layout and hit testing.
     void ReloadFromModel();
@@ -143,6 +151,7 @@ private:
 
     LinkGroupModel* mModel = nullptr;
     const TGraphic* mBackground = nullptr;
+    std::function<const TGraphic*()> mBackgroundSource;
     GroupGeometry::Metrics mMetrics;
     std::vector<Mark> mMarks;
     int mSelected = -1;

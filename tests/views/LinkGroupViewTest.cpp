@@ -328,6 +328,24 @@ TEST_F(LinkGroupViewPaint, BackgroundFillsTheRoundedBodyOnly) {
     EXPECT_NE(surface.Pixel(body.right, body.top + 10), Green);
 }
 
+TEST_F(LinkGroupViewPaint, ABackgroundFromASourceIsAskedForOnceWhenTheBodyIsFirstDrawn) {
+    int asked = 0;
+    group.view.SetBackgroundSource([&] {
+        ++asked;
+        return &background;
+    });
+    const RECT drawn = group.view.GetPaintBounds();
+    ASSERT_LT(drawn.bottom, surface.Height());
+    const RECT elsewhere{0, drawn.bottom, surface.Width(), surface.Height()};
+    Paint(&elsewhere);
+    EXPECT_EQ(asked, 0) << "asked for a card that was not drawn";
+    Paint();
+    Paint();
+    EXPECT_EQ(asked, 1);
+    const RECT body = group.view.GetBodyRect();
+    EXPECT_EQ(surface.Pixel(body.left + 3, body.top + 3), Green);
+}
+
 TEST_F(LinkGroupViewPaint, HoveredShortcutStandsOnWhiteInsideATwoPixelGrayFrame) {
     const ViewMouseArgs move{nullptr, group.InCell(1, 0)};
     group.view.MouseMove(&move);
