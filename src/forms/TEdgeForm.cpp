@@ -102,7 +102,6 @@ TEdgeForm::TEdgeForm()
     mUserSettings.SetDataFolder(mDataFolder);
     mUserSettings.SetConfigItems(&mConfigItems.GetItems());
     mUserSettings.Load();
-    mShortcutListing = OrvexModel::StartListing(TMainForm::LinksFolderOf(mDataFolder));
 
     // The application's deactivation event fires whenever another program becomes active.
     if (Application != nullptr) {
@@ -290,6 +289,10 @@ void TEdgeForm::ShowButton() {
     PlaceButton(true);
     ShowWindow(Handle(), SW_SHOWNA);
     UpdateWindow(Handle());
+    // The shortcut files are listed while the panel's window is made, once the button is on the
+    // screen: the listing keeps a core busy (Wine reads every file's attributes) that the button's
+    // window, the Wine server and the X server would otherwise share with it.
+    mShortcutListing = OrvexModel::StartListing(TMainForm::LinksFolderOf(mDataFolder));
 }
 
 void TEdgeForm::FormPaint(HDC dc, const RECT& /*clip*/) {

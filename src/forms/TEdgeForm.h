@@ -134,7 +134,7 @@ private:
     AdItems mAdItems;
     UpdateCheck mUpdateCheck;
     TMainForm* mMainPanel = nullptr;
-    // The shortcut files the store names, listed while the windows are made; the panel's load
+    // The shortcut files the store names, listed while the panel's window is made; the panel's load
     // takes it over.
     std::unique_ptr<Tessel::Common::FolderFiles> mShortcutListing;
     FormSlideWindow mButtonSlideWindow{*this};
