@@ -4,12 +4,12 @@
 Starts Tilebay once to warm the prefix, then once more with tracing on (a "debug.txt" in the log
 folder) and Wine's DLL-load channel, and prints one time line from the process start to the first
 completed paint, or on to the panel out of view where that comes later: every DLL load and every
-log line, in milliseconds. With --cold the traced start has no icon cache, as a first start. Then it reads
-/proc/<pid>/smaps of the Wine process and sums the resident memory by kind of mapping (Windows
-DLL images, Unix libraries, heaps and other anonymous memory, shared sections, fonts). The
-minimal program (bench/MinimalWindow.exe) is read the same way beside it.
+log line, in milliseconds. With --cold the traced start has no icon cache, as a first start.
+Then it reads /proc/<pid>/smaps of the Wine process and sums the resident memory by kind of
+mapping (Windows DLL images, Unix libraries, heaps and other anonymous memory, shared sections,
+fonts). The minimal program (bench/MinimalWindow.exe) is read the same way beside it.
 
-    python3 bench/profile_startup.py [--cold] [GROUPS LINKS_PER_GROUP]     (after a build; uses build/)
+    python3 bench/profile_startup.py [--cold] [GROUPS LINKS_PER_GROUP]    (after a build; uses build/)
 """
 
 import collections
