@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 using Tessel::Common::FolderFiles;
@@ -46,4 +47,27 @@ TEST(FolderFiles, AFolderThatIsGoneHasNoFilesEitherWay) {
         EXPECT_FALSE(files.Exists(L"a.lnk"));
         EXPECT_FALSE(files.ListedStamp(L"a.lnk", stamp));
     }
+}
+
+// The system hands a listing over in parts of a bounded size; every part counts, long names and
+// names beyond ASCII included, and each file's stamp is its own.
+TEST(FolderFiles, ListsEveryFileOfAFolderTooLargeForOnePart) {
+    const TempFolder folder;
+    const std::wstring longStem(180, L'x');
+    constexpr int Count = 400;
+    auto nameOf = [&longStem](int i) { return longStem + L"\u7ec4" + std::to_wstring(i) + L".lnk"; };
+    for (int i = 0; i < Count; ++i) {
+        WriteFileBytes(folder / nameOf(i), std::string(static_cast<std::size_t>(i % 7), 'a'));
+    }
+    const FolderFiles files(folder.Path(), FolderFiles::Listing::WhenAsked);
+    int listed = 0;
+    for (int i = 0; i < Count; ++i) {
+        FolderFiles::Stamp stamp;
+        if (files.ListedStamp(nameOf(i), stamp)) {
+            ++listed;
+            EXPECT_EQ(stamp.size, static_cast<std::uint64_t>(i % 7)) << i;
+            EXPECT_EQ(stamp.writeTime, Tessel::Common::StampOfFile(folder / nameOf(i)).writeTime) << i;
+        }
+    }
+    EXPECT_EQ(listed, Count);
 }

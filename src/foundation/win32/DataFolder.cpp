@@ -5,7 +5,9 @@
 
 #include <shlobj.h>
 #include <windows.h>
+#include <winternl.h>
 
+#include <cstddef>
 #include <system_error>
 #include <utility>
 
@@ -131,25 +133,70 @@ std::uint64_t FileTimeValue(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+// The listing asks the system for whole buffers of directory entries at a time. Under Wine this
+// lists 10,000 files in about 46 ms, where FindFirstFileExW and FindNextFileW take 56 - 60 ms:
+// the find functions also make each entry's short name and hand the entries over one by one.
+using QueryDirectoryFile = NTSTATUS(NTAPI*)(HANDLE file, HANDLE event, PIO_APC_ROUTINE apcRoutine, PVOID apcContext,
+                                            PIO_STATUS_BLOCK ioStatus, PVOID buffer, ULONG length,
+                                            FILE_INFORMATION_CLASS informationClass, BOOLEAN returnSingleEntry,
+                                            PUNICODE_STRING fileName, BOOLEAN restartScan);
+
+QueryDirectoryFile DirectoryQuery() {
+    static const auto query = reinterpret_cast<QueryDirectoryFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryDirectoryFile")));
+    return query;
+}
+
+// Room for a few hundred entries of the longest names per call.
+constexpr ULONG ListingBufferBytes = 64 * 1024;
+
 } // namespace
 
 void FolderFiles::List() {
-    WIN32_FIND_DATAW found{};
-    const UniqueFindHandle search(FindFirstFileExW(JoinPath(mFolder, L"*").c_str(), FindExInfoBasic, &found,
-                                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!search) {
+    const QueryDirectoryFile query = DirectoryQuery();
+    if (query == nullptr) {
+        // Nothing listed: every name is then checked on its own.
         return;
     }
+    const UniqueFileHandle folder(CreateFileW(mFolder.c_str(), FILE_LIST_DIRECTORY,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) {
+        return;
+    }
+    // 8-byte aligned, as the entries' fields are.
+    std::vector<std::uint64_t> buffer(ListingBufferBytes / sizeof(std::uint64_t));
     std::size_t listed = 0;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            const std::wstring_view name = found.cFileName;
-            mListed.push_back(Listed{mNames.size(), name.size(),
-                                     Stamp{(static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
-                                           FileTimeValue(found.ftLastWriteTime)}});
-            mNames.append(name);
+    bool first = true;
+    while (listed < mLimit.load(std::memory_order_relaxed)) {
+        IO_STATUS_BLOCK status{};
+        // Ends with STATUS_NO_MORE_FILES, a warning, or an error: all stop the listing.
+        if (query(folder.Get(), nullptr, nullptr, nullptr, &status, buffer.data(), ListingBufferBytes,
+                  FileDirectoryInformation, FALSE, nullptr, first ? TRUE : FALSE) != 0 ||
+            status.Information == 0) {
+            break;
         }
-    } while (++listed < mLimit.load(std::memory_order_relaxed) && FindNextFileW(search.Get(), &found));
+        first = false;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+        for (std::size_t offset = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(bytes + offset);
+            if (offset + offsetof(FILE_DIRECTORY_INFORMATION, FileName) + entry->FileNameLength > status.Information) {
+                break;
+            }
+            if ((entry->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+                mListed.push_back(Listed{mNames.size(), name.size(),
+                                         Stamp{static_cast<std::uint64_t>(entry->EndOfFile.QuadPart),
+                                               static_cast<std::uint64_t>(entry->LastWriteTime.QuadPart)}});
+                mNames.append(name);
+            }
+            if (++listed >= mLimit.load(std::memory_order_relaxed) || entry->NextEntryOffset == 0 ||
+                offset + entry->NextEntryOffset >= status.Information) {
+                break;
+            }
+            offset += entry->NextEntryOffset;
+        }
+    }
 
     // A table at most half full, so that a look-up probes a slot or two.
     std::size_t slots = 16;
