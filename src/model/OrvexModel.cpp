@@ -115,9 +115,6 @@ void OrvexModel::Load() {
                              ? Tessel::Common::FolderFiles::Listing::Beside
                              : Tessel::Common::FolderFiles::Listing::WhenAsked);
     }
-    // A save or copy cut short by a crash leaves its temporary file; the store and its copies are
-    // whole either way.
-    Tessel::Common::RemoveLeftoverTemporaryFiles(GetStorePath(), {L".bak", L".unreadable"});
     IniFile file(GetStorePath());
     const bool readable = file.Load();
     const IniDocument& store = file.Document();
@@ -191,6 +188,15 @@ void OrvexModel::Load() {
     }
     for (const auto& group : mGroups) {
         Bind(*group);
+    }
+    // A save or copy cut short by a crash leaves its temporary file; the store and its copies are
+    // whole either way. The listing, done by now, shows those files unless it stopped short of
+    // the folder's end.
+    std::vector<std::wstring> beside;
+    if (files->ListedNamesStartingWith(StoreFileName, beside)) {
+        Tessel::Common::RemoveLeftoverTemporaryFiles(GetStorePath(), {L".bak", L".unreadable"}, beside);
+    } else {
+        Tessel::Common::RemoveLeftoverTemporaryFiles(GetStorePath(), {L".bak", L".unreadable"});
     }
     mListing = std::move(files);
 

@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using Tessel::Common::FolderFiles;
 using TestSupport::TempFolder;
@@ -70,4 +72,26 @@ TEST(FolderFiles, ListsEveryFileOfAFolderTooLargeForOnePart) {
         }
     }
     EXPECT_EQ(listed, Count);
+}
+
+// The names that begin alike come from the listing only where it saw the whole folder; a listing
+// cut short says so rather than leave some out.
+TEST(FolderFiles, NamesThatBeginAlikeComeOnlyFromAWholeListing) {
+    const TempFolder folder;
+    for (const wchar_t* name : {L"groups.txt", L"GROUPS.TXT.tmp", L"groups.txt.bak3.tmp", L"a.lnk", L"groups.lnk"}) {
+        WriteFileBytes(folder / name, "");
+    }
+    ASSERT_TRUE(CreateDirectoryW((folder / L"groups.txt.old.tmp").c_str(), nullptr));
+
+    const FolderFiles whole(folder.Path(), FolderFiles::Listing::WhenAsked);
+    std::vector<std::wstring> names;
+    ASSERT_TRUE(whole.ListedNamesStartingWith(L"groups.txt", names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"GROUPS.TXT.tmp", L"groups.txt", L"groups.txt.bak3.tmp"}));
+
+    FolderFiles cut(folder.Path(), FolderFiles::Listing::WhenAsked);
+    cut.LimitTo(4);
+    names = {L"from before"};
+    EXPECT_FALSE(cut.ListedNamesStartingWith(L"groups.txt", names));
+    EXPECT_TRUE(names.empty());
 }

@@ -529,16 +529,26 @@ TEST_F(DataFolder, GroupsWithSectionsBeyondTheLimitAreAllLoadedInTheirOrder) {
     EXPECT_EQ(model.GetGroups().back()->GetSettings().X(), 1199);
 }
 
+// The load finds such files in its listing of the folder, or on its own where the listing stopped
+// short among many other files.
 TEST_F(DataFolder, ALeftoverTemporaryFileFromAKilledSaveChangesNothing) {
     Touch(L"a.lnk");
-    WriteStore(ExampleStore);
-    WriteFileBytes(folder / L"groups.txt.tmp", "[Group]\r\nGroupCount=7\r\n[Gro");
-    model.Load();
-    EXPECT_EQ(model.GetGroups().size(), 2u);
-    model.Save();
-    std::vector<std::wstring> names = TestSupport::ListFolder(folder.Path());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"a.lnk", L"groups.txt", L"groups.txt.bak"}));
+    for (const int others : {0, 300}) {
+        SCOPED_TRACE(others);
+        for (int i = 0; i < others; ++i) {
+            WriteFileBytes(folder / (L"other" + std::to_wstring(i) + L".txt"), "");
+        }
+        WriteStore(ExampleStore);
+        WriteFileBytes(folder / L"groups.txt.tmp", "[Group]\r\nGroupCount=7\r\n[Gro");
+        WriteFileBytes(folder / L"GROUPS.TXT.unreadable2.tmp", "half a copy");
+        model.Load();
+        EXPECT_EQ(model.GetGroups().size(), 2u);
+        model.Save();
+        std::vector<std::wstring> names = TestSupport::ListFolder(folder.Path());
+        std::erase_if(names, [](const std::wstring& name) { return name.starts_with(L"other"); });
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"a.lnk", L"groups.txt", L"groups.txt.bak"}));
+    }
 }
 
 namespace {

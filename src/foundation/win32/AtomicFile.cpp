@@ -237,20 +237,30 @@ bool KeepCopyBeside(const std::wstring& path, const std::wstring& suffix, std::w
 }
 
 int RemoveLeftoverTemporaryFiles(const std::wstring& path, std::initializer_list<std::wstring_view> suffixes) {
+    // Folders of such names are not ours to remove; the files among them are judged by name.
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle search(FindFirstFileW((path + L"*.tmp").c_str(), &found));
+    if (!search) {
+        return 0;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (FindNextFileW(search.Get(), &found));
+    return RemoveLeftoverTemporaryFiles(path, suffixes, names);
+}
+
+int RemoveLeftoverTemporaryFiles(const std::wstring& path, std::initializer_list<std::wstring_view> suffixes,
+                                 const std::vector<std::wstring>& namesBeside) {
     const std::size_t slash = path.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
     const std::wstring_view name = std::wstring_view(path).substr(folder.size());
     constexpr std::wstring_view Extension = L".tmp";
-    WIN32_FIND_DATAW found{};
-    const UniqueFindHandle search(FindFirstFileW((path + L"*" + std::wstring(Extension)).c_str(), &found));
-    if (!search) {
-        return 0;
-    }
     int removed = 0;
-    do {
-        const std::wstring_view each = found.cFileName;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || each.size() < name.size() + Extension.size() ||
-            !EqualsIgnoringCase(each.substr(0, name.size()), name) ||
+    for (const std::wstring_view each : namesBeside) {
+        if (each.size() < name.size() + Extension.size() || !EqualsIgnoringCase(each.substr(0, name.size()), name) ||
             !EqualsIgnoringCase(each.substr(each.size() - Extension.size()), Extension) ||
             !IsTemporarySuffix(each.substr(name.size(), each.size() - name.size() - Extension.size()), suffixes)) {
             continue;
@@ -264,7 +274,7 @@ int RemoveLeftoverTemporaryFiles(const std::wstring& path, std::initializer_list
                                                                       << L", left by a write that was cut short (error "
                                                                       << GetLastError() << L")");
         }
-    } while (FindNextFileW(search.Get(), &found));
+    }
     return removed;
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tessel::Common {
 
@@ -48,5 +49,9 @@ UniqueFileHandle OpenFileForReading(const std::wstring& path, DWORD& error);
 // are whole either way, so nothing is lost. Folders and other names are left alone. Each removal
 // is logged; returns how many files were removed.
 int RemoveLeftoverTemporaryFiles(const std::wstring& path, std::initializer_list<std::wstring_view> suffixes);
+// The same, for a caller that has already listed the folder: namesBeside are the names there
+// (no folder part) that may be such files; others among them are left alone.
+int RemoveLeftoverTemporaryFiles(const std::wstring& path, std::initializer_list<std::wstring_view> suffixes,
+                                 const std::vector<std::wstring>& namesBeside);
 
 } // namespace Tessel::Common

@@ -150,6 +150,9 @@ QueryDirectoryFile DirectoryQuery() {
 // Room for a few hundred entries of the longest names per call.
 constexpr ULONG ListingBufferBytes = 64 * 1024;
 
+// STATUS_NO_MORE_FILES, which windows.h does not define.
+constexpr NTSTATUS NoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
+
 } // namespace
 
 void FolderFiles::List() {
@@ -170,10 +173,15 @@ void FolderFiles::List() {
     bool first = true;
     while (listed < mLimit.load(std::memory_order_relaxed)) {
         IO_STATUS_BLOCK status{};
-        // Ends with STATUS_NO_MORE_FILES, a warning, or an error: all stop the listing.
-        if (query(folder.Get(), nullptr, nullptr, nullptr, &status, buffer.data(), ListingBufferBytes,
-                  FileDirectoryInformation, FALSE, nullptr, first ? TRUE : FALSE) != 0 ||
-            status.Information == 0) {
+        // Ends with STATUS_NO_MORE_FILES, a warning, or an error: all stop the listing, and only
+        // the first means that it saw the whole folder.
+        const NTSTATUS result =
+            query(folder.Get(), nullptr, nullptr, nullptr, &status, buffer.data(), ListingBufferBytes,
+                  FileDirectoryInformation, FALSE, nullptr, first ? TRUE : FALSE);
+        if (result == NoMoreFiles) {
+            mListedWholeFolder = true;
+        }
+        if (result != 0 || status.Information == 0) {
             break;
         }
         first = false;
@@ -259,6 +267,22 @@ bool FolderFiles::ListedStamp(std::wstring_view name, Stamp& stamp) const {
         return false;
     }
     stamp = listed->stamp;
+    return true;
+}
+
+bool FolderFiles::ListedNamesStartingWith(std::wstring_view prefix, std::vector<std::wstring>& names) const {
+    Wait();
+    names.clear();
+    if (!mListedWholeFolder) {
+        return false;
+    }
+    for (const Listed& listed : mListed) {
+        if (listed.nameLength >= prefix.size() &&
+            CompareStringOrdinal(mNames.data() + listed.nameStart, static_cast<int>(prefix.size()), prefix.data(),
+                                 static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL) {
+            names.emplace_back(mNames.data() + listed.nameStart, listed.nameLength);
+        }
+    }
     return true;
 }
 

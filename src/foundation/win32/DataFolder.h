@@ -68,6 +68,10 @@ public:
     // The size and last-write time the listing showed for the file name; false when it did not
     // show that name.
     bool ListedStamp(std::wstring_view name, Stamp& stamp) const;
+    // The files of the folder whose names begin with prefix, letter case ignored, as the listing
+    // showed them. False, with no names, when the listing did not see the whole folder (LimitTo
+    // stopped it, or the folder could not be listed): the caller then looks for itself.
+    bool ListedNamesStartingWith(std::wstring_view prefix, std::vector<std::wstring>& names) const;
 
 private:
     struct Listed {
@@ -87,6 +91,7 @@ private:
     std::vector<Listed> mListed;
     // Open addressing over mListed: index + 1, 0 for a free slot.
     std::vector<std::uint32_t> mIndex;
+    bool mListedWholeFolder = false;
     mutable std::thread mLister;
     mutable std::once_flag mWaited;
 };
