@@ -190,14 +190,9 @@ void OrvexModel::Load() {
         Bind(*group);
     }
     // A save or copy cut short by a crash leaves its temporary file; the store and its copies are
-    // whole either way. The listing, done by now, shows those files unless it stopped short of
-    // the folder's end.
-    std::vector<std::wstring> beside;
-    if (files->ListedNamesStartingWith(StoreFileName, beside)) {
-        Tessel::Common::RemoveLeftoverTemporaryFiles(GetStorePath(), {L".bak", L".unreadable"}, beside);
-    } else {
-        Tessel::Common::RemoveLeftoverTemporaryFiles(GetStorePath(), {L".bak", L".unreadable"});
-    }
+    // whole either way. The listing, done by now, names those files.
+    Tessel::Common::RemoveLeftoverTemporaryFiles(GetStorePath(), {L".bak", L".unreadable"},
+                                                 files->FilesStartingWith(StoreFileName));
     mListing = std::move(files);
 
     // What a save would replace without anything to show for it is kept as a copy first. A store

@@ -74,24 +74,24 @@ TEST(FolderFiles, ListsEveryFileOfAFolderTooLargeForOnePart) {
     EXPECT_EQ(listed, Count);
 }
 
-// The names that begin alike come from the listing only where it saw the whole folder; a listing
-// cut short says so rather than leave some out.
-TEST(FolderFiles, NamesThatBeginAlikeComeOnlyFromAWholeListing) {
+// The names that begin alike come from the listing where it saw the whole folder, and from a
+// search of the folder where it was cut short: never only the part a listing saw.
+TEST(FolderFiles, NamesThatBeginAlikeComeWholeFromTheListingOrASearch) {
     const TempFolder folder;
     for (const wchar_t* name : {L"groups.txt", L"GROUPS.TXT.tmp", L"groups.txt.bak3.tmp", L"a.lnk", L"groups.lnk"}) {
         WriteFileBytes(folder / name, "");
     }
     ASSERT_TRUE(CreateDirectoryW((folder / L"groups.txt.old.tmp").c_str(), nullptr));
+    const std::vector<std::wstring> expected{L"GROUPS.TXT.tmp", L"groups.txt", L"groups.txt.bak3.tmp"};
 
     const FolderFiles whole(folder.Path(), FolderFiles::Listing::WhenAsked);
-    std::vector<std::wstring> names;
-    ASSERT_TRUE(whole.ListedNamesStartingWith(L"groups.txt", names));
+    std::vector<std::wstring> names = whole.FilesStartingWith(L"groups.txt");
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"GROUPS.TXT.tmp", L"groups.txt", L"groups.txt.bak3.tmp"}));
+    EXPECT_EQ(names, expected);
 
     FolderFiles cut(folder.Path(), FolderFiles::Listing::WhenAsked);
     cut.LimitTo(4);
-    names = {L"from before"};
-    EXPECT_FALSE(cut.ListedNamesStartingWith(L"groups.txt", names));
-    EXPECT_TRUE(names.empty());
+    names = cut.FilesStartingWith(L"groups.txt");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
 }

@@ -1,6 +1,7 @@
 #include "foundation/win32/AtomicFile.h"
 
 #include "foundation/logging/Log.h"
+#include "foundation/win32/DataFolder.h"
 #include "foundation/win32/UniqueHandle.h"
 
 #include <algorithm>
@@ -237,19 +238,10 @@ bool KeepCopyBeside(const std::wstring& path, const std::wstring& suffix, std::w
 }
 
 int RemoveLeftoverTemporaryFiles(const std::wstring& path, std::initializer_list<std::wstring_view> suffixes) {
-    // Folders of such names are not ours to remove; the files among them are judged by name.
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found{};
-    const UniqueFindHandle search(FindFirstFileW((path + L"*.tmp").c_str(), &found));
-    if (!search) {
-        return 0;
-    }
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            names.emplace_back(found.cFileName);
-        }
-    } while (FindNextFileW(search.Get(), &found));
-    return RemoveLeftoverTemporaryFiles(path, suffixes, names);
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    return RemoveLeftoverTemporaryFiles(path, suffixes, SearchFilesStartingWith(folder, name));
 }
 
 int RemoveLeftoverTemporaryFiles(const std::wstring& path, std::initializer_list<std::wstring_view> suffixes,

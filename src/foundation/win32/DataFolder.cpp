@@ -270,12 +270,12 @@ bool FolderFiles::ListedStamp(std::wstring_view name, Stamp& stamp) const {
     return true;
 }
 
-bool FolderFiles::ListedNamesStartingWith(std::wstring_view prefix, std::vector<std::wstring>& names) const {
+std::vector<std::wstring> FolderFiles::FilesStartingWith(const std::wstring& prefix) const {
     Wait();
-    names.clear();
     if (!mListedWholeFolder) {
-        return false;
+        return SearchFilesStartingWith(mFolder, prefix);
     }
+    std::vector<std::wstring> names;
     for (const Listed& listed : mListed) {
         if (listed.nameLength >= prefix.size() &&
             CompareStringOrdinal(mNames.data() + listed.nameStart, static_cast<int>(prefix.size()), prefix.data(),
@@ -283,7 +283,22 @@ bool FolderFiles::ListedNamesStartingWith(std::wstring_view prefix, std::vector<
             names.emplace_back(mNames.data() + listed.nameStart, listed.nameLength);
         }
     }
-    return true;
+    return names;
+}
+
+std::vector<std::wstring> SearchFilesStartingWith(const std::wstring& folder, const std::wstring& prefix) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle search(FindFirstFileW(JoinPath(folder, prefix + L"*").c_str(), &found));
+    if (!search) {
+        return names;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (FindNextFileW(search.Get(), &found));
+    return names;
 }
 
 bool DirectoryExists(const std::wstring& path) {

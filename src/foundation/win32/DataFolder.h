@@ -68,10 +68,10 @@ public:
     // The size and last-write time the listing showed for the file name; false when it did not
     // show that name.
     bool ListedStamp(std::wstring_view name, Stamp& stamp) const;
-    // The files of the folder whose names begin with prefix, letter case ignored, as the listing
-    // showed them. False, with no names, when the listing did not see the whole folder (LimitTo
-    // stopped it, or the folder could not be listed): the caller then looks for itself.
-    bool ListedNamesStartingWith(std::wstring_view prefix, std::vector<std::wstring>& names) const;
+    // The names of the folder's files that begin with prefix, letter case ignored: those the
+    // listing showed, or, where it did not see the whole folder (LimitTo stopped it, or the folder
+    // could not be listed), those a search of the folder finds.
+    std::vector<std::wstring> FilesStartingWith(const std::wstring& prefix) const;
 
 private:
     struct Listed {
@@ -95,6 +95,10 @@ private:
     mutable std::thread mLister;
     mutable std::once_flag mWaited;
 };
+
+// The names of the files (not folders) in folder whose names begin with prefix, letter case
+// ignored, as a search of the folder finds them now.
+std::vector<std::wstring> SearchFilesStartingWith(const std::wstring& folder, const std::wstring& prefix);
 
 // The size and last-write time of the file at path, as a listing gives them; both zero when the
 // file cannot be read.
