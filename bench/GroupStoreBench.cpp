@@ -11,7 +11,7 @@
 #include "foundation/win32/DataFolder.h"
 #include "foundation/win32/IniFile.h"
 #include "model/GroupStoreLayout.h"
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 
 #include <windows.h>
 
@@ -95,7 +95,7 @@ std::size_t LoadThroughProfileFunctions(const std::wstring& folder) {
     return links;
 }
 
-// The steps of OrvexModel::Load timed one by one on the same store.
+// The steps of PanelModel::Load timed one by one on the same store.
 void PrintBreakdown(const std::wstring& folder, int links) {
     using Tessel::Common::IniFile;
     const double leftoversMs = Time([&] {
@@ -139,7 +139,7 @@ void PrintBreakdown(const std::wstring& folder, int links) {
     std::vector<std::size_t> groups;
     const double layoutMs = Time([&] {
         const GroupStoreLayout layout(store);
-        groups = layout.Groups(store.ReadInteger(L"Group", L"GroupCount", 0), OrvexModel::MaxGroupsWithoutSection);
+        groups = layout.Groups(store.ReadInteger(L"Group", L"GroupCount", 0), PanelModel::MaxGroupsWithoutSection);
     });
     std::vector<std::wstring> names;
     names.reserve(static_cast<std::size_t>(links));
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
         const int links = groups * LinksPerGroup;
         EnsureShortcutFiles(folder, links);
 
-        OrvexModel model;
+        PanelModel model;
         model.SetDataFolder(folder);
         int next = 0;
         for (int g = 0; g < groups; ++g) {
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         }
         const double saveMs = Time([&] { model.Save(); });
 
-        OrvexModel loaded;
+        PanelModel loaded;
         loaded.SetDataFolder(folder);
         const double loadMs = Time([&] { loaded.Load(); });
         std::size_t loadedLinks = 0;

@@ -1,4 +1,4 @@
-// Loads tiny hostile group stores and prints how long OrvexModel::Load took and how much memory
+// Loads tiny hostile group stores and prints how long PanelModel::Load took and how much memory
 // the process needed at its peak (GetProcessMemoryInfo). Each store is loaded in a process of its
 // own, so that every peak belongs to one store. Run by hand:
 //   WINEPREFIX=$PWD/build/wine/unit cmake/wine-exec build/bench/hostile_store_bench.exe
@@ -8,7 +8,7 @@
 //   groups: GroupCount=2000000000 and one group section, "Group-<n>";
 //   links:  one group with LinkCount=2000000000 and one shortcut section, "Group-0-Link-<n>".
 
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 
 #include <psapi.h>
 #include <windows.h>
@@ -64,7 +64,7 @@ int LoadOne(const std::string& kind, unsigned long long section) {
         return 1;
     }
 
-    OrvexModel model;
+    PanelModel model;
     model.SetDataFolder(folder);
     const SIZE_T before = Memory().WorkingSetSize;
     const auto start = std::chrono::steady_clock::now();

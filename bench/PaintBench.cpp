@@ -13,12 +13,12 @@
 #include "foundation/win32/UniqueHandle.h"
 #include "graphics/Graphic.h"
 #include "graphics/IconAtlas.h"
+#include "layout/GroupGeometry.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "views/DragDropManager.h"
-#include "views/GroupGeometry.h"
 #include "views/LinkGroupView.h"
-#include "views/OrvexView.h"
+#include "views/PanelView.h"
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -91,7 +91,7 @@ RECT TakeUpdateRect(HWND window) {
 
 // Paints the update rectangle as the panel's window does on WM_PAINT: the root renders what was
 // marked changed into the panel's picture and copies the rectangle of it onto the target.
-void PaintAsTheWindowDoes(OrvexView& root, HDC target, const RECT& update) {
+void PaintAsTheWindowDoes(PanelView& root, HDC target, const RECT& update) {
     root.Paint(target, &update);
 }
 
@@ -133,14 +133,15 @@ int main() {
     }
     TBitmap groupBackground(31, 436, RGB(200, 230, 200));
     DragDropManager drag;
-    OrvexView root;
+    PanelView root;
     root.SetDragDropManager(&drag);
     root.SetBackground(panelPicture);
     root.SetBounds(RECT{0, 0, Width, Height});
 
     // Every cell shows the shortcut's real icon and name, as on a panel whose icons have all
     // arrived: the shell is asked once, and the icons live in shared atlases.
-    const LinkItemModel::Look look = LinkItemModel::LookUp(shortcut, GroupGeometry::LargeIconSize, GroupGeometry::SmallIconSize);
+    const LinkItemModel::Look look =
+        LinkItemModel::LookUp(shortcut, GroupGeometry::LargeIconSize, GroupGeometry::SmallIconSize);
     IconAtlas largeIcons(GroupGeometry::LargeIconSize);
     IconAtlas smallIcons(GroupGeometry::SmallIconSize);
     const IconAtlas::Ref largeIcon = largeIcons.Add(look.large);

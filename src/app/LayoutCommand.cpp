@@ -1,12 +1,12 @@
 #include "app/LayoutCommand.h"
 
-#include "forms/LayoutKeeper.h"
-#include "forms/LayoutRequest.h"
 #include "foundation/lang/Exception.h"
 #include "foundation/logging/Log.h"
 #include "foundation/text/Utf8.h"
 #include "foundation/win32/DataFolder.h"
-#include "model/OrvexModel.h"
+#include "layout/LayoutKeeper.h"
+#include "layout/LayoutRequest.h"
+#include "model/PanelModel.h"
 
 #include <windows.h>
 
@@ -96,7 +96,7 @@ int RunHere(bool exporting, const std::wstring& path) {
         const std::wstring error = keeper.Export(path);
         return error.empty() ? 0 : Fail(L"Export to " + path + L" failed: " + error);
     }
-    OrvexModel model;
+    PanelModel model;
     model.SetDataFolder(links);
     model.Load();
     model.BeforeStoreChange = [&] { keeper.KeepBeforeChange(model.LoadProblem().empty()); };

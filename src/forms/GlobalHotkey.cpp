@@ -1,5 +1,7 @@
 #include "forms/GlobalHotkey.h"
 
+#include "foundation/logging/Log.h"
+
 #include <cwctype>
 
 namespace HotkeyKeys {
@@ -93,4 +95,20 @@ bool GlobalHotkey::TakenElsewhere(HWND window, int keys) {
     }
     UnregisterHotKey(window, ProbeId);
     return false;
+}
+
+void GlobalHotkey::Apply(HWND window, int keys) {
+    if (keys == mKeys && (mHeld || keys == 0)) {
+        return;
+    }
+    if (Set(window, keys)) {
+        mRefusalLogged = false;
+        if (keys != 0) {
+            LOG_INF("TMainForm::ApplyHotkey", L"Hotkey: " << HotkeyKeys::Describe(keys));
+        }
+    } else if (!mRefusalLogged) {
+        mRefusalLogged = true;
+        LOG_ERR("TMainForm::ApplyHotkey", L"The hotkey " << HotkeyKeys::Describe(keys)
+                                                         << L" is held by another program; the panel has no hotkey");
+    }
 }

@@ -43,6 +43,9 @@ public:
     // is refused: it would take the key from every program.
     bool Set(HWND window, int keys);
     void Clear();
+    // Sets keys unless they are held already. When another program holds them, the log says so
+    // once, until a hotkey is given again.
+    void Apply(HWND window, int keys);
 
     // The combination asked for last, and whether the system gave it.
     int Keys() const { return mKeys; }
@@ -57,4 +60,5 @@ private:
     HWND mWindow = nullptr;
     int mKeys = 0;
     bool mHeld = false;
+    bool mRefusalLogged = false;
 };

@@ -3,7 +3,7 @@
 #include "framework/Accessibility.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstdint>
 
 namespace PanelAccessible {
 
@@ -55,45 +55,9 @@ void SetObject(VARIANT* out, IDispatch* object) {
 }
 
 // The panel's object (no group key) or one group's object.
-class Node final : public IAccessible {
+class Node final : public Accessibility::ObjectBase {
 public:
-    Node(std::shared_ptr<PanelAccessSource*> source, const void* group) : mSource(std::move(source)), mGroup(group) {}
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
-            *object = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++mReferences; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --mReferences;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
-    // IDispatch: readers call the interface itself.
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr) {
-            return E_POINTER;
-        }
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
+    Node(std::shared_ptr<PanelAccessSource*> source, std::uint64_t group) : mSource(std::move(source)), mGroup(group) {}
 
     // IAccessible
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
@@ -105,8 +69,8 @@ public:
         if (source == nullptr) {
             return RPC_E_DISCONNECTED;
         }
-        if (mGroup != nullptr) {
-            *parent = new Node(mSource, nullptr);
+        if (mGroup != 0) {
+            *parent = new Node(mSource, 0);
             return S_OK;
         }
         IAccessible* window = Accessibility::StandardObject(source->AccessWindow(), OBJID_WINDOW);
@@ -122,7 +86,7 @@ public:
         if (source == nullptr) {
             return RPC_E_DISCONNECTED;
         }
-        if (mGroup == nullptr) {
+        if (mGroup == 0) {
             *count = static_cast<long>(Groups(*source)) + source->ControlCount();
             return S_OK;
         }
@@ -149,7 +113,7 @@ public:
             return E_INVALIDARG;
         }
         // Groups are objects of their own; shortcuts and controls are told through their parent.
-        if (mGroup == nullptr && place.group >= 0 && place.link < 0) {
+        if (mGroup == 0 && place.group >= 0 && place.link < 0) {
             *object = new Node(mSource, source->GroupKeys()[static_cast<std::size_t>(place.group)]);
             return S_OK;
         }
@@ -212,7 +176,7 @@ public:
         }
         Place place;
         bool self = false;
-        if (!Resolve(*source, child, place, self) || (self && mGroup == nullptr)) {
+        if (!Resolve(*source, child, place, self) || (self && mGroup == 0)) {
             return E_INVALIDARG;
         }
         if ((flags & (SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION)) == 0) {
@@ -280,7 +244,7 @@ public:
             return RPC_E_DISCONNECTED;
         }
         const Place place = source->PlaceAt(POINT{x, y});
-        if (mGroup == nullptr && place.IsNothing()) {
+        if (mGroup == 0 && place.IsNothing()) {
             RECT window{};
             GetWindowRect(source->AccessWindow(), &window);
             if (!PtInRect(&window, POINT{x, y})) {
@@ -309,7 +273,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    ~Node() = default;
+    ~Node() override = default;
 
     PanelAccessSource* Source() const { return *mSource; }
 
@@ -318,7 +282,7 @@ private:
     }
 
     int GroupIndex(PanelAccessSource& source) const {
-        const std::vector<const void*> keys = source.GroupKeys();
+        const std::vector<std::uint64_t> keys = source.GroupKeys();
         const auto found = std::find(keys.begin(), keys.end(), mGroup);
         return found == keys.end() ? -1 : static_cast<int>(found - keys.begin());
     }
@@ -330,7 +294,8 @@ private:
         }
         const LONG id = child.lVal;
         self = id == CHILDID_SELF;
-        if (mGroup != nullptr) {
+        // A reader may hand any id: each is checked against its range before it is counted with.
+        if (mGroup != 0) {
             place.group = GroupIndex(source);
             if (place.group < 0) {
                 return false;
@@ -338,25 +303,39 @@ private:
             if (self) {
                 return true;
             }
-            place.link = static_cast<int>(id) - 1;
-            return place.link >= 0 && place.link < std::min(source.ShortcutCount(place.group), MaxLinks);
+            if (id < 1 || id > std::min(source.ShortcutCount(place.group), MaxLinks)) {
+                return false;
+            }
+            place.link = static_cast<int>(id - 1);
+            return true;
         }
         if (self) {
             return true;
         }
+        if (id < 1) {
+            return false;
+        }
         const int groups = Groups(source);
         if (id >= PanelWideIds) {
-            place.group = static_cast<int>(id >> 16) - 1;
-            place.link = static_cast<int>(id & 0xFFFF) - 1;
-            return place.group >= 0 && place.group < groups && place.link >= 0 &&
-                   place.link < std::min(source.ShortcutCount(place.group), MaxLinks);
-        }
-        if (id >= 1 && id <= groups) {
-            place.group = static_cast<int>(id) - 1;
+            const LONG group = id >> 16;
+            const LONG link = id & 0xFFFF;
+            if (group > groups || link < 1 ||
+                link > std::min(source.ShortcutCount(static_cast<int>(group - 1)), MaxLinks)) {
+                return false;
+            }
+            place.group = static_cast<int>(group - 1);
+            place.link = static_cast<int>(link - 1);
             return true;
         }
-        place.control = static_cast<int>(id) - 1 - groups;
-        return place.control >= 0 && place.control < source.ControlCount();
+        if (id <= groups) {
+            place.group = static_cast<int>(id - 1);
+            return true;
+        }
+        if (id - groups > source.ControlCount()) {
+            return false;
+        }
+        place.control = static_cast<int>(id - 1 - groups);
+        return true;
     }
 
     template <typename F> HRESULT WithElement(const VARIANT& child, F&& answer) const {
@@ -378,7 +357,7 @@ private:
 
     // How this object names a place below it: a child id, a group's object, or nothing.
     HRESULT Describe(PanelAccessSource& source, const Place& place, VARIANT* out) const {
-        if (mGroup != nullptr) {
+        if (mGroup != 0) {
             if (place.group < 0 || place.group != GroupIndex(source)) {
                 return S_FALSE;
             }
@@ -397,8 +376,8 @@ private:
     }
 
     std::shared_ptr<PanelAccessSource*> mSource;
-    const void* mGroup;
-    std::atomic<ULONG> mReferences{1};
+    // The group's key, which no other group of the run gets; 0 for the panel's object.
+    std::uint64_t mGroup;
 };
 
 } // namespace
@@ -430,7 +409,7 @@ LRESULT Connection::Answer(WPARAM wParam) {
 }
 
 IAccessible* Connection::Root() {
-    return new Node(mSource, nullptr);
+    return new Node(mSource, 0);
 }
 
 void Connection::Disconnect() {

@@ -4,6 +4,7 @@
 
 #include <oleacc.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +35,9 @@ public:
     virtual ~PanelAccessSource() = default;
     virtual HWND AccessWindow() const = 0;
     virtual Element PanelElement() = 0;
-    // The groups in panel order, each by a key that stays the group's for its life.
-    virtual std::vector<const void*> GroupKeys() = 0;
+    // The groups in panel order, each by a key that stays the group's for its life and is never
+    // given to another group of the run (never 0).
+    virtual std::vector<std::uint64_t> GroupKeys() = 0;
     virtual Element GroupElement(int group) = 0;
     virtual int ShortcutCount(int group) = 0;
     virtual Element ShortcutElement(int group, int link) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/geometry/DisplayScale.h"
-#include "views/GroupGeometry.h"
+#include "layout/GroupGeometry.h"
 
 #include <string>
 #include <string_view>

@@ -4,11 +4,11 @@
 #include "foundation/win32/FunctionTrace.h"
 #include "framework/ErrorSink.h"
 #include "framework/Window.h"
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 #include "model/ShortcutFactory.h"
 #include "os/IOsSpecific.h"
 #include "views/DragDropManager.h"
-#include "views/OrvexView.h"
+#include "views/PanelView.h"
 
 #include <shlguid.h>
 

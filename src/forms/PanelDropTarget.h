@@ -11,8 +11,8 @@
 
 class DragDropManager;
 class IOsSpecific;
-class OrvexModel;
-class OrvexView;
+class PanelModel;
+class PanelView;
 class TDropTargetRegistration;
 class TWindow;
 
@@ -61,8 +61,8 @@ private:
 class PanelDropTarget : public DropTargetFace {
 public:
     // Every part belongs to the window and lives as long as it; linksFolder may change.
-    PanelDropTarget(TWindow& window, IOsSpecific* const& services, OrvexView& root, DragDropManager& dragState,
-                    OrvexModel& model, const std::wstring& linksFolder)
+    PanelDropTarget(TWindow& window, IOsSpecific* const& services, PanelView& root, DragDropManager& dragState,
+                    PanelModel& model, const std::wstring& linksFolder)
         : DropTargetFace(window, services), mRoot(root), mDragState(dragState), mModel(model),
           mLinksFolder(linksFolder) {}
 
@@ -79,9 +79,9 @@ public:
 private:
     POINT ToClient(POINTL screen) const;
 
-    OrvexView& mRoot;
+    PanelView& mRoot;
     DragDropManager& mDragState;
-    OrvexModel& mModel;
+    PanelModel& mModel;
     const std::wstring& mLinksFolder;
 };
 

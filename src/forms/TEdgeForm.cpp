@@ -45,12 +45,6 @@ constexpr COLORREF ButtonBottom = RGB(255, 204, 0);
 constexpr COLORREF ButtonEdge = RGB(196, 150, 0);
 constexpr COLORREF ButtonGrip = RGB(150, 112, 0);
 
-POINT CursorPos() {
-    POINT p{0, 0};
-    GetCursorPos(&p);
-    return p;
-}
-
 GroupGeometry::Rect FromRECT(const RECT& r) {
     return GroupGeometry::Rect{r.left, r.top, r.right, r.bottom};
 }
@@ -183,9 +177,8 @@ void TEdgeForm::ApplyScale() {
     SetBounds(Left(), Top(), scale.Px(ClientWidthDesign), scale.Px(ClientHeightDesign));
     const RECT client = ClientRect();
     // The system owns the region once the window has it.
-    Tessel::Common::UniqueRegion region(CreateRoundRectRgn(client.left, client.top, client.right,
-                                                           client.bottom, scale.Px(CornerEllipse),
-                                                           scale.Px(CornerEllipse)));
+    Tessel::Common::UniqueRegion region(CreateRoundRectRgn(client.left, client.top, client.right, client.bottom,
+                                                           scale.Px(CornerEllipse), scale.Px(CornerEllipse)));
     if (SetWindowRgn(Handle(), region.Get(), TRUE)) {
         region.Release();
     }
@@ -203,8 +196,9 @@ int TEdgeForm::VisibleHeight(IUserSettings& settings) {
     const int stored = settings.GetFloatingButtonVisibleHeight();
     const int usable = WindowPlacement::UsableButtonVisibleHeight(stored);
     if (usable != stored) {
-        LOG_INF("TEdgeForm::VisibleHeight", L"The stored visible height of the button " << stored
-                                                << L" is out of reach; the button hangs " << usable << L" px in");
+        LOG_INF("TEdgeForm::VisibleHeight", L"The stored visible height of the button "
+                                                << stored << L" is out of reach; the button hangs " << usable
+                                                << L" px in");
     }
     return usable;
 }
@@ -292,7 +286,7 @@ void TEdgeForm::ShowButton() {
     // The shortcut files are listed while the panel's window is made, once the button is on the
     // screen: the listing keeps a core busy (Wine reads every file's attributes) that the button's
     // window, the Wine server and the X server would otherwise share with it.
-    mShortcutListing = OrvexModel::StartListing(TMainForm::LinksFolderOf(mDataFolder));
+    mShortcutListing = PanelModel::StartListing(TMainForm::LinksFolderOf(mDataFolder));
 }
 
 void TEdgeForm::FormPaint(HDC dc, const RECT& /*clip*/) {

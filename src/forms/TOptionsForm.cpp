@@ -244,3 +244,19 @@ void TOptionsForm::mLbAppNameDblClick() {
     const std::wstring message = ScrambledText::HiddenMessage();
     MessageBoxW(Handle(), message.c_str(), L"Tilebay", MB_OK | MB_ICONINFORMATION);
 }
+
+void TOptionsForm::ShowFor(IUserSettings* settings, ICultureManager* texts, bool aboutPage, int* hotkey,
+                           int hotkeyHeld) {
+    TOptionsForm dialog;
+    dialog.AfterConstruction();
+    struct DestroyOnExit {
+        TOptionsForm& form;
+        ~DestroyOnExit() { form.Destroy(); }
+    } destroy{dialog};
+    dialog.mSettings = settings;
+    dialog.mTexts = texts;
+    dialog.mShowAboutPage = aboutPage;
+    dialog.mHotkey = hotkey;
+    dialog.mHotkeyHeld = hotkeyHeld;
+    dialog.ShowModal();
+}

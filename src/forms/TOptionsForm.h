@@ -32,6 +32,10 @@ public:
     int* mHotkey = nullptr;
     int mHotkeyHeld = 0;
 
+    // Makes, shows and destroys a dialog for one showing, with the fields above; it reads the
+    // current settings each time.
+    static void ShowFor(IUserSettings* settings, ICultureManager* texts, bool aboutPage, int* hotkey, int hotkeyHeld);
+
     // Whether the dialog says that another program holds the keys in the hotkey box.
     bool HotkeyTakenShown() const { return mLbHotkeyTaken.Visible(); }
 

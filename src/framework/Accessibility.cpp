@@ -1,6 +1,5 @@
 #include "framework/Accessibility.h"
 
-#include <atomic>
 #include <utility>
 
 namespace Accessibility {
@@ -37,31 +36,9 @@ const Library& Oleacc() {
 }
 
 // The system's client object with another name; every other question goes to the system's.
-class NamedObject final : public IAccessible {
+class NamedObject final : public ObjectBase {
 public:
     NamedObject(IAccessible* inner, std::wstring name) : mInner(inner), mName(std::move(name)) {}
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
-            *object = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++mReferences; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --mReferences;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return mInner->GetTypeInfoCount(count); }
@@ -140,14 +117,58 @@ public:
     }
 
 private:
-    ~NamedObject() { mInner->Release(); }
+    ~NamedObject() override { mInner->Release(); }
 
     IAccessible* mInner;
     std::wstring mName;
-    std::atomic<ULONG> mReferences{1};
 };
 
 } // namespace
+
+HRESULT ObjectBase::QueryInterface(REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        *object = static_cast<IAccessible*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG ObjectBase::AddRef() {
+    return ++mReferences;
+}
+
+ULONG ObjectBase::Release() {
+    const ULONG left = --mReferences;
+    if (left == 0) {
+        delete this;
+    }
+    return left;
+}
+
+HRESULT ObjectBase::GetTypeInfoCount(UINT* count) {
+    if (count == nullptr) {
+        return E_POINTER;
+    }
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT ObjectBase::GetTypeInfo(UINT, LCID, ITypeInfo**) {
+    return E_NOTIMPL;
+}
+
+HRESULT ObjectBase::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+    return E_NOTIMPL;
+}
+
+HRESULT ObjectBase::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
+    return E_NOTIMPL;
+}
 
 LRESULT ResultFromObject(IAccessible* object, WPARAM wParam) {
     const Library& library = Oleacc();

@@ -4,6 +4,7 @@
 
 #include <oleacc.h>
 
+#include <atomic>
 #include <string>
 
 // What screen readers and other assistive programs are told about windows. oleacc.dll (and the
@@ -25,6 +26,36 @@ LRESULT NamedClientObject(HWND window, WPARAM wParam, const std::wstring& name);
 // A string handed to an assistive program (SysAllocStringLen of oleaut32, loaded on first use
 // like oleacc); null when it cannot be made.
 BSTR MakeText(const std::wstring& text);
+
+// The COM plumbing every accessible object of the program shares: reference counting (the
+// object deletes itself with its last reference), the interfaces it answers to (IUnknown,
+// IDispatch, IAccessible), and an IDispatch without type information: readers call the
+// interface itself.
+class ObjectBase : public IAccessible {
+public:
+    ObjectBase() = default;
+    ObjectBase(const ObjectBase&) = delete;
+    ObjectBase& operator=(const ObjectBase&) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* exception, UINT* argument) override;
+
+protected:
+    // Only Release deletes.
+    virtual ~ObjectBase() = default;
+
+private:
+    std::atomic<ULONG> mReferences{1};
+};
 
 // Tells assistive programs of a change (NotifyWinEvent).
 void Notify(DWORD event, HWND window, LONG objectId, LONG childId);

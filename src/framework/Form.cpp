@@ -1,13 +1,13 @@
 #include "framework/Form.h"
 
 #include "foundation/lang/Exception.h"
-#include "graphics/Canvas.h"
 #include "framework/Controls.h"
 #include "framework/Dpi.h"
 #include "framework/ErrorSink.h"
 #include "framework/FormHost.h"
 #include "framework/HintWindow.h"
 #include "framework/StdCtrls.h"
+#include "graphics/Canvas.h"
 
 #include <windowsx.h>
 
@@ -240,7 +240,11 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // Someone else took the mouse (a menu, a move loop): the press ends without a click.
         if (reinterpret_cast<HWND>(lParam) != Handle()) {
             CancelControlPress();
-            mFormPress = false;
+            if (mFormPress) {
+                mFormPress = false;
+                mClicked = false;
+                Guarded([this] { FormMouseCaptureLost(); });
+            }
         }
         break;
     case WM_SHOWWINDOW:
@@ -771,6 +775,12 @@ void TForm::SetFormStyle(TFormStyle style) {
 
 POINT TForm::ScreenToClient(POINT point) const {
     ::ScreenToClient(Handle(), &point);
+    return point;
+}
+
+POINT TForm::CursorPos() {
+    POINT point{0, 0};
+    GetCursorPos(&point);
     return point;
 }
 

@@ -99,6 +99,8 @@ public:
     // Screen point to client coordinates of this form and back.
     POINT ScreenToClient(POINT point) const;
     POINT ClientToScreen(POINT point) const;
+    // Where the pointer is on the screen.
+    static POINT CursorPos();
 
     // Painting into a memory bitmap first, then onto the window in one step: no flicker, and the
     // background is never erased on the screen (the form's colour fills the bitmap instead).
@@ -125,6 +127,10 @@ public:
     // The control that gets the focus when the form first becomes active; without one, the first
     // control that the Tab key reaches.
     TWinControl* ActiveControl() const { return mActiveControl; }
+    // Makes the window of a control constructed after the form's own (one made on first use, so
+    // that a start does not pay for it); it goes in front of its siblings. Nothing happens before
+    // the form has its window: the control's window is then made with the others.
+    void CreateControlWindow(TWinControl& control);
     void SetActiveControl(TWinControl* control) { mActiveControl = control; }
 
 protected:
@@ -141,6 +147,9 @@ protected:
     virtual void FormClick() {}
     virtual void FormMouseEnter() {}
     virtual void FormMouseLeave() {}
+    // A press on the form ended without a release: another window took the mouse (Alt+Tab, a
+    // box that opened, a menu). No click follows; what the press started ends here.
+    virtual void FormMouseCaptureLost() {}
     // mousePos is in client coordinates, (-1, -1) when the menu key asked for it.
     virtual void FormContextPopup(POINT /*mousePos*/, bool& /*handled*/) {}
     virtual void FormCloseQuery(bool& /*canClose*/) {}
@@ -156,11 +165,6 @@ protected:
     }
 
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-    // Makes the window of a control constructed after the form's own (one made on first use, so
-    // that a start does not pay for it); it goes in front of its siblings. Nothing happens before
-    // the form has its window: the control's window is then made with the others.
-    void CreateControlWindow(TWinControl& control);
 
 private:
     void CreateHandle();

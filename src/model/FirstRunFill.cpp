@@ -3,7 +3,7 @@
 #include "foundation/logging/Log.h"
 #include "foundation/win32/AtomicFile.h"
 #include "foundation/win32/DataFolder.h"
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 #include "model/ShellLinkFile.h"
 #include "model/ShortcutFactory.h"
 #include "model/WindowsFileStore.h"
@@ -218,7 +218,7 @@ std::vector<const FirstRunPlan::Group*> GroupsToMake(const FirstRunPlan::Plan& p
     return groups;
 }
 
-Outcome AddGroups(OrvexModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements) {
+Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements) {
     Outcome outcome;
     const std::wstring& folder = model.GetDataFolder();
     const std::vector<const FirstRunPlan::Group*> groups = GroupsToMake(plan);

@@ -7,7 +7,7 @@
 #include <vector>
 
 class LinkGroupModel;
-class OrvexModel;
+class PanelModel;
 
 // The Windows side of the first-run fill: finds the shortcuts of the Desktop and Start-menu
 // folders and copies them into the Data folder as two new groups. The user's files are only
@@ -56,6 +56,6 @@ std::vector<const FirstRunPlan::Group*> GroupsToMake(const FirstRunPlan::Plan& p
 // written is left out and logged, and a group none of whose files could be written is not made.
 // placements holds one entry per group to make; missing entries place a group at (0, 0) with the
 // default columns. The model is marked changed when a group was made.
-Outcome AddGroups(OrvexModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements);
+Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements);
 
 } // namespace FirstRunFill

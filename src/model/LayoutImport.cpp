@@ -2,12 +2,12 @@
 
 #include "foundation/logging/Log.h"
 #include "foundation/win32/AtomicFile.h"
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 #include "model/ShortcutFactory.h"
 
 #include <windows.h>
 
-LayoutImportOutcome AddImportedGroups(OrvexModel& model, const LayoutArchive::ImportResult& import, int dx, int dy) {
+LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::ImportResult& import, int dx, int dy) {
     LayoutImportOutcome outcome;
     const std::wstring& folder = model.GetDataFolder();
     for (const LayoutArchive::ImportedGroup& imported : import.groups) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 class LinkGroupModel;
-class OrvexModel;
+class PanelModel;
 
 struct LayoutImportOutcome {
     std::vector<LinkGroupModel*> groups;
@@ -17,4 +17,4 @@ struct LayoutImportOutcome {
 // Adds the imported groups to the model, each moved by (dx, dy), and writes every shortcut file
 // under a fresh name in the model's Data folder, so nothing there is replaced. A shortcut whose
 // file cannot be written is left out and logged. The model is marked changed.
-LayoutImportOutcome AddImportedGroups(OrvexModel& model, const LayoutArchive::ImportResult& import, int dx, int dy);
+LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::ImportResult& import, int dx, int dy);

@@ -79,8 +79,8 @@ struct ShortcutIcons::Shared {
     // File name and path of each shortcut still to look up, in order.
     std::deque<std::pair<std::wstring, std::wstring>> requests;
     std::vector<Arrived> arrived;
-    // Where results are announced; null once the owner stopped.
-    HWND window = nullptr;
+    // How results are announced; empty once the owner stopped.
+    ResultsWaiting tell;
     LookUpFunction lookUp;
     LookKeyFunction lookKey;
     int largeSize = IconCacheFile::LargeSize;
@@ -91,8 +91,8 @@ struct ShortcutIcons::Shared {
     bool busy = false;
     std::wstring busyFile;
     std::chrono::steady_clock::time_point busySince;
-    // A ResultsMessage is on its way to the window.
-    bool posted = false;
+    // The owner was told of results it has not taken yet.
+    bool told = false;
 };
 
 ShortcutIcons::ShortcutIcons()
@@ -191,14 +191,21 @@ bool ShortcutIcons::ApplyCached(LinkItemModel& item, const FileStamp& stamp) {
     return true;
 }
 
-void ShortcutIcons::Request(HWND window, const std::vector<LinkItemModel*>& items) {
+void ShortcutIcons::TellResultsBy(ResultsWaiting tell) {
+    if (mStopped) {
+        return;
+    }
+    std::lock_guard lock(mShared->mutex);
+    mShared->tell = std::move(tell);
+}
+
+void ShortcutIcons::Request(const std::vector<LinkItemModel*>& items) {
     if (mStopped) {
         return;
     }
     std::size_t added = 0;
     {
         std::lock_guard lock(mShared->mutex);
-        mShared->window = window;
         for (const LinkItemModel* item : items) {
             if (mRequested.insert(item->FileName()).second) {
                 mShared->requests.emplace_back(item->FileName(), item->Path());
@@ -277,7 +284,7 @@ void ShortcutIcons::Stop() noexcept {
     mStopped = true;
     {
         std::lock_guard lock(mShared->mutex);
-        mShared->window = nullptr;
+        mShared->tell = nullptr;
         mShared->requests.clear();
     }
     mShared->wake.notify_all();
@@ -300,7 +307,7 @@ std::vector<ShortcutIcons::Result> ShortcutIcons::TakeResults() {
     {
         std::lock_guard lock(mShared->mutex);
         arrived.swap(mShared->arrived);
-        mShared->posted = false;
+        mShared->told = false;
     }
     std::vector<Result> results;
     results.reserve(arrived.size());
@@ -424,7 +431,7 @@ void ShortcutIcons::RunLookUps(const std::shared_ptr<Shared>& shared, std::uint6
             look = Look{};
         }
         const auto now = std::chrono::steady_clock::now();
-        HWND post = nullptr;
+        ResultsWaiting tell;
         bool active = false;
         {
             std::lock_guard lock(shared->mutex);
@@ -433,17 +440,17 @@ void ShortcutIcons::RunLookUps(const std::shared_ptr<Shared>& shared, std::uint6
             if (active) {
                 shared->busy = false;
             }
-            if (!shared->posted && (shared->requests.empty() || !active || now - lastPost >= PostInterval)) {
-                shared->posted = shared->window != nullptr;
-                post = shared->window;
+            if (!shared->told && (shared->requests.empty() || !active || now - lastPost >= PostInterval)) {
+                shared->told = static_cast<bool>(shared->tell);
+                tell = shared->tell;
             }
         }
-        if (post != nullptr) {
+        if (tell) {
             lastPost = now;
-            if (!PostMessageW(post, ShortcutIcons::ResultsMessage, 0, 0)) {
+            if (!tell()) {
                 // The next result announces this one too.
                 std::lock_guard lock(shared->mutex);
-                shared->posted = false;
+                shared->told = false;
             }
         }
         if (!active) {

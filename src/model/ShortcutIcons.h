@@ -26,9 +26,11 @@
 // nor the end of the program wait for it. It must outlive every item that holds its icons.
 class ShortcutIcons {
 public:
-    // Posted to the window given to Request when results are waiting; the window then calls
-    // TakeResults.
-    static constexpr UINT ResultsMessage = WM_APP + 0x140;
+    // Called on a worker thread when results are waiting, so that the owner calls TakeResults on
+    // its own thread (a window posts itself a message, say). It may be called after Stop by a
+    // worker let go, so it must hold nothing the owner frees; false when the owner could not be
+    // told, and the next result tells again.
+    using ResultsWaiting = std::function<bool()>;
     // How long Stop waits for a look-up under way before it lets it go.
     static constexpr std::chrono::milliseconds StopWait{300};
     // At most this many hanging look-ups are let go; while as many still hang, the rest wait.
@@ -73,17 +75,20 @@ public:
     bool ApplyCached(LinkItemModel& item, const LinkItemModel::FileStamp& stamp);
 
     // Has the items' looks taken on a worker thread, after those asked for before and in the
-    // order given, and posts ResultsMessage to window as results arrive. Items already asked for
+    // order given, and tells by the function given to TellResultsBy as results arrive (once for
+    // a run of results taken together; at most every 40 ms while more come). Items already asked for
     // and not yet taken back are not asked for again. The worker starts on the first request and
     // then waits for more until it is stopped; it never touches an item, only its file name and
     // path. Nothing is asked for after Stop.
-    void Request(HWND window, const std::vector<LinkItemModel*>& items);
+    void Request(const std::vector<LinkItemModel*>& items);
+    // How the owner is told of waiting results; set before the first Request.
+    void TellResultsBy(ResultsWaiting tell);
     // To be called now and then while looks are pending (once a second, say): a look-up that has
     // taken longer than HangingAfter is let go, its shortcut keeps its placeholder for this run,
     // and a new worker goes on with the shortcuts after it. True while looks are still pending.
     bool CheckProgress();
     // Stops the workers: a look-up under way is waited for no longer than StopWait, then let go;
-    // nothing is posted to the window after this. Also called by the destructor.
+    // the owner is told of nothing after this. Also called by the destructor.
     void Stop() noexcept;
 
     struct Result {

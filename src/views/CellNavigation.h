@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/GroupGeometry.h"
+#include "layout/GroupGeometry.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 
 #include "foundation/win32/UniqueHandle.h"
 #include "graphics/Graphic.h"
+#include "layout/GroupGeometry.h"
 #include "views/ElementViewBase.h"
-#include "views/GroupGeometry.h"
 
 #include <windows.h>
 

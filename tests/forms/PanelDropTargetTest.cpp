@@ -7,10 +7,10 @@
 #include "foundation/lang/Exception.h"
 #include "framework/Form.h"
 #include "model/LinkItemModel.h"
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 #include "views/DragDropManager.h"
 #include "views/LinkGroupView.h"
-#include "views/OrvexView.h"
+#include "views/PanelView.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -124,9 +124,9 @@ struct Panel {
     TempFolder links;
     std::wstring linksFolder;
     TestPanelForm form;
-    OrvexModel model;
+    PanelModel model;
     DragDropManager dragState;
-    OrvexView root;
+    PanelView root;
     std::vector<std::unique_ptr<LinkGroupView>> views;
     IOsSpecific* services = nullptr;
     PanelDropTarget target{form, services, root, dragState, model, linksFolder};

@@ -292,9 +292,8 @@ TEST_F(PanelTest, ADensityChangeRelaysAndRerendersAtTheNewScaleAndBackWithoutLea
         WaitForIcons();
         RECT window{};
         GetWindowRect(panel->Handle(), &window);
-        EXPECT_TRUE(EqualRect(&window, &step.suggested)) << step.dpi << " DPI: the window is at " << window.left
-                                                          << "," << window.top << " " << window.right << ","
-                                                          << window.bottom;
+        EXPECT_TRUE(EqualRect(&window, &step.suggested)) << step.dpi << " DPI: the window is at " << window.left << ","
+                                                         << window.top << " " << window.right << "," << window.bottom;
         EXPECT_EQ(panel->Dpi(), step.dpi);
         EXPECT_EQ(panel->GetPictureScale(), step.pictureScale);
         EXPECT_EQ(panel->GetIcons().LargeIconSize(), step.largeIcon);
@@ -337,9 +336,7 @@ TEST_F(PanelTest, TypingSearchesMarksSelectsRunsAndEscClearsThenHides) {
             SendMessageW(panel->Handle(), WM_CHAR, *c, 0);
         }
     };
-    const auto key = [&](WORD vk) {
-        SendMessageW(GetFocus(), WM_KEYDOWN, vk, 0);
-    };
+    const auto key = [&](WORD vk) { SendMessageW(GetFocus(), WM_KEYDOWN, vk, 0); };
     // The box is made by the first keystroke, so that a start makes no control window.
     EXPECT_EQ(GetWindow(panel->Handle(), GW_CHILD), nullptr);
     // The shortcut files zzzA to zzzD all start Notepad: their names are "notepad", their files tell them apart.
@@ -445,7 +442,7 @@ TEST_F(PanelTest, TheFirstRunOfferStandsCentredUnderTheHintAtEverySizeAndDensity
     TestSupport::WriteFileBytes(data / L"Data\\groups.txt", "[Group]\r\nGroupCount=0\r\n");
     Show();
     ASSERT_TRUE(panel->IsOfferingFirstRunFill());
-    OrvexView& root = panel->GetRootView();
+    PanelView& root = panel->GetRootView();
     const std::wstring hint = L"Please click the \"+\" button to create a new group.";
     // The rows the hint's text covers: where the picture differs from one without it.
     const auto hintRows = [&]() -> std::pair<int, int> {

@@ -4,7 +4,7 @@
 
 #include "model/FirstRunFill.h"
 #include "model/LinkItemModel.h"
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ protected:
     const std::wstring publicDesktop = folder / L"Public Desktop";
     const std::wstring programs = folder / L"Programs";
     TempFolder data;
-    OrvexModel model;
+    PanelModel model;
 };
 
 } // namespace
@@ -180,7 +180,7 @@ TEST_F(FirstRunFillTest, CopiesIntoTheDataFolderUnderFreshNamesLeavingTheUsersFi
 
     // The store keeps both groups, the internet shortcut included.
     model.Save();
-    OrvexModel loaded;
+    PanelModel loaded;
     loaded.SetDataFolder(data.Path());
     loaded.Load();
     ASSERT_EQ(loaded.GetGroups().size(), 2u);

@@ -7,7 +7,7 @@
 
 #include "foundation/lang/Exception.h"
 #include "foundation/text/TextEncoding.h"
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 #include "settings/ConfigItems.h"
 #include "settings/UserSettings.h"
 
@@ -96,7 +96,7 @@ std::vector<HostileCase> Cases() {
         {.what = "1: GroupCount 2000000000 and one group section numbered 999999999",
          .kind = Kind::Store,
          .bytes = "[Group]\r\nGroupCount=2000000000\r\n[Group-999999999]\r\nX=7\r\n",
-         .groups = 1 + OrvexModel::MaxGroupsWithoutSection,
+         .groups = 1 + PanelModel::MaxGroupsWithoutSection,
          .logged = {L"GroupCount 2000000000 but only 1001 groups"}},
         {.what = "2: LinkCount 2000000000 and one shortcut section numbered 999999999",
          .kind = Kind::Store,
@@ -111,9 +111,9 @@ std::vector<HostileCase> Cases() {
          .links = 200},
         {.what = "2: more groups with a section of their own than are loaded",
          .kind = Kind::Store,
-         .bytes = ManyGroupsWithFarShortcuts(static_cast<int>(OrvexModel::MaxGroups) + 1),
-         .groups = OrvexModel::MaxGroups,
-         .links = OrvexModel::MaxGroups,
+         .bytes = ManyGroupsWithFarShortcuts(static_cast<int>(PanelModel::MaxGroups) + 1),
+         .groups = PanelModel::MaxGroups,
+         .links = PanelModel::MaxGroups,
          .keptAside = true,
          .logged = {L"The store holds 2001 groups; only the first 2000 are loaded"}},
         {.what = "3: store held by another program for a moment",
@@ -193,7 +193,7 @@ TEST(HostileFiles, LoadStaysBoundedAndWhatTheUserHadSurvivesTheNextSave) {
         WriteFileBytes(folder / L"a.lnk", "shortcut");
         WriteFileBytes(folder / L"groups.txt.bak.tmp", "half a copy left by a killed run");
 
-        OrvexModel model;
+        PanelModel model;
         model.SetDataFolder(folder.Path());
         ConfigItems items;
         UserSettings settings;
@@ -258,7 +258,7 @@ TEST(HostileFiles, AFileThatGaveNothingIsNotReplacedWhileItCannotBeCopiedAside) 
         const std::wstring file = folder / (kind == Kind::Store ? L"groups.txt" : L"Settings.ini");
         const std::string bytes = kind == Kind::Store ? UserStore : UserSettingsText;
         WriteFileBytes(file, bytes);
-        OrvexModel model;
+        PanelModel model;
         model.SetDataFolder(folder.Path());
         UserSettings settings;
         settings.GetWorkArea = [] { return RECT{0, 0, 1600, 900}; };

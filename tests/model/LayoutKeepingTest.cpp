@@ -3,11 +3,11 @@
 #include "model/LayoutArchive.h"
 #include "model/LayoutImport.h"
 #include "model/LayoutSnapshots.h"
-#include "model/OrvexModel.h"
+#include "model/PanelModel.h"
 #include "model/WindowsFileStore.h"
 
-#include "support/LogCapture.h"
 #include "support/FixedClock.h"
+#include "support/LogCapture.h"
 #include "support/MemoryFileStore.h"
 #include "support/TempFolder.h"
 
@@ -82,7 +82,7 @@ TEST(LayoutKeeping, ImportsWriteFreshShortcutFilesInDataAndNothingElse) {
     const auto import = LayoutArchive::Import(zip.bytes, files);
     ASSERT_TRUE(import.Ok());
 
-    OrvexModel model;
+    PanelModel model;
     model.SetDataFolder(data);
     for (int copy = 0; copy < 2; ++copy) {
         const auto outcome = AddImportedGroups(model, import, 0, 100 * copy);

@@ -44,6 +44,11 @@ public:
     ResultWindow(const ResultWindow&) = delete;
     ResultWindow& operator=(const ResultWindow&) = delete;
     HWND Handle() const { return mHandle; }
+    static constexpr UINT ResultsMessage = WM_APP + 1;
+    // Tells of waiting results as the panel does: a message posted to the window.
+    ShortcutIcons::ResultsWaiting Tell() const {
+        return [handle = mHandle] { return PostMessageW(handle, ResultsMessage, 0, 0) != FALSE; };
+    }
 
 private:
     HWND mHandle;
@@ -52,7 +57,7 @@ private:
 // Takes what arrived as the panel does when the worker's message comes.
 void TakeArrived(ShortcutIcons& icons, HWND window, std::vector<ShortcutIcons::Result>& results) {
     MSG message{};
-    while (PeekMessageW(&message, window, ShortcutIcons::ResultsMessage, ShortcutIcons::ResultsMessage, PM_REMOVE)) {
+    while (PeekMessageW(&message, window, ResultWindow::ResultsMessage, ResultWindow::ResultsMessage, PM_REMOVE)) {
         for (ShortcutIcons::Result& result : icons.TakeResults()) {
             results.push_back(std::move(result));
         }
@@ -70,7 +75,8 @@ protected:
     // Runs the look-ups of items and takes their results as the panel does, until all are in.
     std::vector<ShortcutIcons::Result> LookUpAll(ShortcutIcons& icons, const std::vector<LinkItemModel*>& items) {
         ResultWindow window;
-        icons.Request(window.Handle(), items);
+        icons.TellResultsBy(window.Tell());
+        icons.Request(items);
         std::vector<ShortcutIcons::Result> results;
         const DWORD until = GetTickCount() + 30000;
         while (!icons.Finished() && GetTickCount() < until) {
@@ -218,7 +224,8 @@ TEST_F(ShortcutIconsTest, ALookUpThatHangsHoldsUpNeitherTheOthersNorTheEnd) {
             look.displayName = path.substr(path.rfind(L'\\') + 1);
             return look;
         };
-        icons.Request(window.Handle(), {&hanging, &first, &second});
+        icons.TellResultsBy(window.Tell());
+        icons.Request({&hanging, &first, &second});
         const DWORD until = GetTickCount() + 10000;
         while (results.size() < 2 && GetTickCount() < until) {
             icons.CheckProgress();
@@ -236,7 +243,7 @@ TEST_F(ShortcutIconsTest, ALookUpThatHangsHoldsUpNeitherTheOthersNorTheEnd) {
         const DWORD start = GetTickCount();
         icons.Stop();
         EXPECT_LT(GetTickCount() - start, 2000u) << "stopping does not wait for the hanging look-up";
-        icons.Request(window.Handle(), {&first});
+        icons.Request({&first});
         EXPECT_TRUE(icons.Finished()) << "nothing is asked for after Stop";
     }
     // The look-up returns after its owner is gone: it touches nothing but what it shares, and

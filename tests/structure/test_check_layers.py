@@ -25,6 +25,12 @@ class LayerCheckTest(unittest.TestCase):
             ('model uses pictures and the foundation',
              {'model/A.h': '#include "graphics/IconAtlas.h"\n#include "foundation/lang/WorkerThread.h"\n'}, 0),
             ('views use window code', {'views/V.cpp': '#  include "framework/Form.h"\n'}, 0),
+            ('model reaches the views', {'model/A.cpp': '#include "views/V.h"\n'}, 1),
+            ('layout services use window code', {'layout/L.cpp': '#include "framework/Form.h"\n'}, 1),
+            ('the command line reaches a form', {'app/LayoutCommand.cpp': '#include "forms/TMainForm.h"\n'}, 1),
+            ('the entry starts the windows', {'app/RunTilebay.cpp': '#include "forms/TMainForm.h"\n'}, 0),
+            ('the command line uses the layout services',
+             {'app/LayoutCommand.cpp': '#include "layout/LayoutKeeper.h"\n'}, 0),
         ]
         for what, files, expected in cases:
             with self.subTest(what):

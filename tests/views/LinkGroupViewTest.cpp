@@ -4,9 +4,9 @@
 
 #include "foundation/win32/UniqueHandle.h"
 #include "graphics/IconAtlas.h"
+#include "layout/GroupGeometry.h"
 #include "model/LinkItemModel.h"
 #include "views/DragDropManager.h"
-#include "views/GroupGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // TilebaySaveLoop.exe: the program built for the kill test, the shipped program plus this hook.
 // Once the panel has been shown, the hook saves the group store and the settings over and over
-// through the program's own save paths (OrvexModel::MoveGroupToEnd, which saves at once, and
+// through the program's own save paths (PanelModel::MoveGroupToEnd, which saves at once, and
 // UserSettings::Save), each time taking both from one known state to the other:
 //   state A: the group with shortcuts first at (40, 48), the other group at (400, 48); the button
 //            10 px high at x 300, reflections off;
@@ -60,7 +60,7 @@ bool HasLinks(const LinkGroupModel& group) {
 }
 
 // The group with shortcuts and the one without, or false when the store holds other groups.
-bool FindGroups(OrvexModel& model, LinkGroupModel*& linked, LinkGroupModel*& plain) {
+bool FindGroups(PanelModel& model, LinkGroupModel*& linked, LinkGroupModel*& plain) {
     const auto& groups = model.GetGroups();
     if (groups.size() != 2 || HasLinks(*groups[0]) == HasLinks(*groups[1])) {
         return false;
@@ -74,7 +74,7 @@ bool At(const LinkGroupModel& group, GroupPlace place) {
     return group.GetSettings().X() == place.x && group.GetSettings().Y() == place.y;
 }
 
-const wchar_t* GroupsState(OrvexModel& model) {
+const wchar_t* GroupsState(PanelModel& model) {
     LinkGroupModel* linked = nullptr;
     LinkGroupModel* plain = nullptr;
     if (!FindGroups(model, linked, plain)) {
@@ -108,7 +108,7 @@ void Place(LinkGroupModel& group, GroupPlace place) {
 
 // Takes the store and the settings to state, saving each once.
 void SaveState(const State& state, LinkGroupModel& linked, LinkGroupModel& plain) {
-    OrvexModel& model = sPanel->GetModel();
+    PanelModel& model = sPanel->GetModel();
     Place(linked, state.linked);
     Place(plain, state.plain);
     const bool linkedFirst = model.GetGroups().front().get() == &linked;
@@ -134,7 +134,7 @@ void PumpMessages() {
 }
 
 void SaveLoop() {
-    OrvexModel& model = sPanel->GetModel();
+    PanelModel& model = sPanel->GetModel();
     LOG_INF("SaveLoop", L"Save loop: loaded groups " << GroupsState(model) << L", settings "
                                                      << SettingsState(sEdge->GetUserSettings()));
     const long long limit = StatesToSave();

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "views/CellNavigation.h"
+
+#include <windows.h>
+
+#include <functional>
+
+class GroupViews;
+class LinkGroupView;
+class TForm;
+
+// Where the keyboard is on the panel: a shortcut or a group, reached by Tab and Shift+Tab (from
+// group to group in reading order), the arrows (from shortcut to shortcut across groups), Home
+// and End, or a search. Enter runs the shortcut, the menu key or Shift+F10 opens the menu of
+// what has the focus, Esc lets go of the focus and then asks for the panel to go. Screen readers
+// hear of every move.
+class KeyboardFocus {
+public:
+    KeyboardFocus(TForm& panel, GroupViews& views);
+    KeyboardFocus(const KeyboardFocus&) = delete;
+    KeyboardFocus& operator=(const KeyboardFocus&) = delete;
+
+    // Runs a group's shortcut as a click does.
+    std::function<void(LinkGroupView* view, int index)> OnRun;
+    // Opens the menu of a shortcut (index >= 0) or a group (index -1) at a client point.
+    std::function<void(LinkGroupView* view, int index, POINT client)> OnOpenMenu;
+    // Opens the panel's menu at a client point.
+    std::function<void(POINT client)> OnOpenPanelMenu;
+    // Esc without a focus: the panel goes.
+    std::function<void()> OnHideRequested;
+    // The focus moved (or went): the marks that show it are drawn again.
+    std::function<void()> OnChanged;
+
+    // The shortcut (index >= 0) or group (index -1) the keyboard is on; null without one.
+    LinkGroupView* Current(int& index) const;
+    // Puts the keyboard on a shortcut (index >= 0, held within the group's) or a group (index
+    // -1), or nowhere (null): the cell shows the selection ring, and readers hear of it.
+    void Set(LinkGroupView* view, int index);
+    // Lets go of the focus without telling anyone (the view's ring stays to whoever clears it).
+    void Forget() {
+        mView = nullptr;
+        mIndex = -1;
+    }
+    // Lets go of the focus and takes its ring away.
+    void Clear();
+    void MoveToGroup(bool forward);
+    void Move(CellNavigation::Direction direction);
+    // Opens the menu of what has the focus; false without a focus.
+    bool OpenMenu();
+    // A key of the panel's window; true when it was the focus's.
+    bool Key(UINT message, WPARAM key);
+    // Tells screen readers where the focus is.
+    void Announce();
+
+private:
+    void RunFocused();
+
+    TForm& mPanel;
+    GroupViews& mViews;
+    LinkGroupView* mView = nullptr;
+    int mIndex = -1;
+};

@@ -1,0 +1,232 @@
+#include "forms/LayoutCommands.h"
+
+#include "forms/PanelTexts.h"
+#include "foundation/lang/Exception.h"
+#include "foundation/logging/Log.h"
+#include "foundation/win32/FunctionTrace.h"
+#include "foundation/win32/SystemFunction.h"
+#include "framework/Form.h"
+#include "framework/Menus.h"
+#include "layout/FirstRunFiller.h"
+#include "layout/LayoutRequest.h"
+#include "model/PanelModel.h"
+
+#include <commdlg.h>
+
+namespace {
+
+// The hourglass while the UI thread works; the pointer's shape before it afterwards.
+class WaitCursor {
+public:
+    WaitCursor() : mPrevious(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { SetCursor(mPrevious != nullptr ? mPrevious : LoadCursorW(nullptr, IDC_ARROW)); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR mPrevious;
+};
+
+} // namespace
+
+LayoutCommands::LayoutCommands(TForm& panel, PanelModel& model, const PanelTexts& texts)
+    : mPanel(panel), mModel(model), mTexts(texts) {
+    // Each day's first change keeps the layout before it; so does deleting a shortcut's file.
+    mModel.BeforeStoreChange = [this] { KeepBeforeChange(); };
+}
+
+void LayoutCommands::KeepBeforeChange() {
+    mKeeper.KeepBeforeChange(mModel.LoadProblem().empty());
+}
+
+void LayoutCommands::FillRestoreMenu(TMenuItem& restore, const std::function<void(TMenuItem& item)>& onClick) {
+    restore.Clear();
+    mRestoreNames.clear();
+    const auto snapshots = mKeeper.Snapshots();
+    if (snapshots.empty()) {
+        restore.Add(mTexts.Text(L"MainWindow_Menu_RestoreLayoutNone", L"No snapshots yet")).Enabled = false;
+        return;
+    }
+    for (const auto& snapshot : snapshots) {
+        TMenuItem& item = restore.Add(
+            PanelTexts::Fill(mTexts.Text(L"MainWindow_Menu_RestoreLayoutItem", L"%1 — %2, %3"),
+                             {LayoutKeeper::DisplayName(snapshot.name),
+                              mTexts.Count(snapshot.groups, L"MainWindow_Count_OneGroup", L"1 group",
+                                           L"MainWindow_Count_Groups", L"%1 groups"),
+                              mTexts.Count(snapshot.shortcuts, L"MainWindow_Count_OneShortcut", L"1 shortcut",
+                                           L"MainWindow_Count_Shortcuts", L"%1 shortcuts")}));
+        item.Tag = static_cast<std::intptr_t>(mRestoreNames.size());
+        mRestoreNames.push_back(snapshot.name);
+        item.OnClick = onClick;
+    }
+}
+
+void LayoutCommands::Restore(const TMenuItem& item) {
+    if (item.Tag < 0 || static_cast<std::size_t>(item.Tag) >= mRestoreNames.size()) {
+        return;
+    }
+    const std::wstring name = mRestoreNames[static_cast<std::size_t>(item.Tag)];
+    const std::wstring question = PanelTexts::Fill(
+        mTexts.Text(L"MainWindow_RestoreLayoutConfirm",
+                    L"Restore the groups and shortcuts of %1? The current layout is kept as a snapshot first, so "
+                    L"you can go back to it."),
+        {LayoutKeeper::DisplayName(name)});
+    LOG_INF("TMainForm::RestoreLayoutClick", L"Asking: " << question);
+    if (MessageBoxW(mPanel.Handle(), question.c_str(), L"Tilebay", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        LOG_INF("TMainForm::RestoreLayoutClick", L"Restore of " << name << L" not confirmed");
+        return;
+    }
+    // What the panel shows is what the snapshot of the current state keeps.
+    if (SaveNow) {
+        SaveNow();
+    }
+    const LayoutSnapshots::RestoreResult result = mKeeper.Restore(name);
+    if (!result.ok) {
+        ShowError(L"MainWindow_RestoreLayoutFailed", L"The layout could not be restored: %1", result.error);
+        return;
+    }
+    if (OnRestored) {
+        OnRestored();
+    }
+}
+
+void LayoutCommands::ShowError(const wchar_t* key, const wchar_t* fallback, const std::wstring& error) {
+    const std::wstring text = PanelTexts::Fill(mTexts.Text(key, fallback), {error});
+    MessageBoxW(mPanel.Handle(), text.c_str(), L"Tilebay", MB_OK | MB_ICONERROR);
+}
+
+std::wstring LayoutCommands::ChooseZipFile(bool save) {
+    std::wstring filter = mTexts.Text(L"MainWindow_ZipFiles", L"Zip archives (*.zip)");
+    filter += L'\0';
+    filter += L"*.zip";
+    filter += L'\0';
+    filter += L'\0';
+    wchar_t path[MAX_PATH] = L"";
+    if (save) {
+        wcscpy_s(path, L"Tilebay groups.zip");
+    }
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = mPanel.Handle();
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrDefExt = L"zip";
+    dialog.Flags =
+        OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    // The common dialogs are loaded when a file is first chosen.
+    const auto choose = Tessel::Common::SystemFunction<decltype(GetOpenFileNameW)>(
+        L"comdlg32.dll", save ? "GetSaveFileNameW" : "GetOpenFileNameW");
+    const BOOL chosen = choose != nullptr && choose(&dialog);
+    return chosen ? std::wstring(path) : std::wstring();
+}
+
+void LayoutCommands::ExportChosen() {
+    const std::wstring path = ChooseZipFile(true);
+    if (path.empty()) {
+        return;
+    }
+    const std::wstring error = Export(path);
+    if (!error.empty()) {
+        ShowError(L"MainWindow_ExportGroupsFailed", L"The groups could not be exported: %1", error);
+    }
+}
+
+void LayoutCommands::ImportChosen() {
+    const std::wstring path = ChooseZipFile(false);
+    if (path.empty()) {
+        return;
+    }
+    const std::wstring error = Import(path);
+    if (!error.empty()) {
+        ShowError(L"MainWindow_ImportGroupsFailed", L"The groups could not be imported: %1", error);
+    }
+}
+
+std::wstring LayoutCommands::Export(const std::wstring& path) {
+    // The file holds what the panel shows.
+    if (SaveNow) {
+        SaveNow();
+    }
+    if (mModel.IsChanged()) {
+        return L"Unable to write to " + mModel.GetStorePath();
+    }
+    return mKeeper.Export(path);
+}
+
+std::wstring LayoutCommands::Import(const std::wstring& path) {
+    if (mModel.GetDataFolder().empty()) {
+        return L"the groups are not loaded yet";
+    }
+    const LayoutArchive::ImportResult import = mKeeper.Read(path);
+    if (!import.Ok()) {
+        return import.error;
+    }
+    const LayoutImportOutcome outcome = mKeeper.AddTo(mModel, import, GroupArea(), mModel.LoadProblem().empty());
+    if (OnGroupsAdded) {
+        OnGroupsAdded(outcome.groups);
+    }
+    if (mModel.IsChanged()) {
+        return L"Unable to write to " + mModel.GetStorePath();
+    }
+    return {};
+}
+
+GroupGeometry::Rect LayoutCommands::GroupArea() const {
+    // Group places are stored in design units: the panel's client area in them, below the band
+    // and off the edges.
+    const Tessel::Common::DisplayScale scale = mPanel.Scale();
+    constexpr int Margin = GroupGeometry::SnapGrid;
+    return GroupGeometry::Rect{Margin, BandHeight + Margin, scale.Design(mPanel.ClientWidth()) - Margin,
+                               scale.Design(mPanel.ClientHeight()) - Margin};
+}
+
+bool LayoutCommands::OnRequest(LPARAM lParam, LRESULT& result) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (data == nullptr || (data->dwData != LayoutRequest::ExportCode && data->dwData != LayoutRequest::ImportCode)) {
+        return false;
+    }
+    result = LayoutRequest::Failed;
+    if (data->lpData == nullptr || data->cbData == 0 || data->cbData % sizeof(wchar_t) != 0 ||
+        data->cbData > LayoutRequest::MaxPathBytes) {
+        LOG_ERR("TMainForm::OnLayoutRequest", L"A request from another start carried no usable path; ignored");
+        return true;
+    }
+    std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+    path = path.c_str();
+    const bool exporting = data->dwData == LayoutRequest::ExportCode;
+    LOG_INF("TMainForm::OnLayoutRequest", (exporting ? L"Export" : L"Import") << L" asked by another start: " << path);
+    std::wstring error;
+    try {
+        error = exporting ? Export(path) : Import(path);
+    } catch (const Exception& e) {
+        error = e.Message();
+    } catch (...) {
+        error = L"unexpected failure";
+    }
+    if (!error.empty()) {
+        LOG_ERR("TMainForm::OnLayoutRequest", (exporting ? L"Export" : L"Import") << L" failed: " << error);
+        return true;
+    }
+    result = LayoutRequest::Done;
+    return true;
+}
+
+void LayoutCommands::FillFromDesktopAndStartMenu() {
+    FirstRunFill::Outcome outcome;
+    {
+        // Bounded (at most 200 shortcuts a group, no look-up that searches), but the folders are
+        // read and the copies written here, on the UI thread.
+        const WaitCursor wait;
+        outcome = FirstRunFiller::FillFromDesktopAndStartMenu(mModel, GroupArea());
+    }
+    if (outcome.groups.empty()) {
+        LOG_INF("TMainForm::mLbFirstRunFillClick",
+                L"Nothing on the Desktop or in the Start menu to fill the panel with; it stays as it was");
+        return;
+    }
+    // The copies are in the Data folder already: the store names them at once.
+    if (OnGroupsAdded) {
+        OnGroupsAdded(outcome.groups);
+    }
+}

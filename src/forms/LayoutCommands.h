@@ -1,0 +1,73 @@
+#pragma once
+
+#include "layout/GroupGeometry.h"
+#include "layout/LayoutKeeper.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class LinkGroupModel;
+class PanelModel;
+class PanelTexts;
+class TForm;
+class TMenuItem;
+
+// The panel's commands that keep, carry and fill the layout: restoring a daily snapshot,
+// exporting the groups to a zip file and importing one (from the panel menu, or handed over by a
+// second start through WM_COPYDATA), and the first-run fill from the Desktop and the Start menu.
+// New groups are placed in the free part of the panel's client area.
+class LayoutCommands {
+public:
+    // Height of the band along the top, where no group is placed (design pixels).
+    static constexpr int BandHeight = 28;
+
+    LayoutCommands(TForm& panel, PanelModel& model, const PanelTexts& texts);
+    LayoutCommands(const LayoutCommands&) = delete;
+    LayoutCommands& operator=(const LayoutCommands&) = delete;
+
+    // Writes the groups when they have changes not written yet.
+    std::function<void()> SaveNow;
+    // Groups were added to the model: their views are made, their icons asked for, and the store
+    // written at once.
+    std::function<void(const std::vector<LinkGroupModel*>& groups)> OnGroupsAdded;
+    // The model was loaded anew from a restored snapshot.
+    std::function<void()> OnRestored;
+
+    // dataFolder holds "Settings.ini", "Data" and "Snapshots".
+    void SetDataFolder(const std::wstring& dataFolder) { mKeeper.SetDataFolder(dataFolder); }
+    // Keeps today's snapshot before the day's first change (a store that was not read is never
+    // kept).
+    void KeepBeforeChange();
+
+    // Lists the kept snapshots under restore, each item calling onClick.
+    void FillRestoreMenu(TMenuItem& restore, const std::function<void(TMenuItem& item)>& onClick);
+    // Restores the snapshot of an item FillRestoreMenu made, once the user confirms.
+    void Restore(const TMenuItem& item);
+    // Asks for a zip file and exports to it, or imports from it; a failure is shown.
+    void ExportChosen();
+    void ImportChosen();
+    // The reason on failure, else empty.
+    std::wstring Export(const std::wstring& path);
+    std::wstring Import(const std::wstring& path);
+    // Answers an export or import handed over by a second start; false for any other WM_COPYDATA.
+    bool OnRequest(LPARAM lParam, LRESULT& result);
+    // Fills the empty panel from the Desktop and the Start menu.
+    void FillFromDesktopAndStartMenu();
+    // Where new groups may go, in the stored (design) units: the client area below the band, off
+    // the edges.
+    GroupGeometry::Rect GroupArea() const;
+
+private:
+    std::wstring ChooseZipFile(bool save);
+    void ShowError(const wchar_t* key, const wchar_t* fallback, const std::wstring& error);
+
+    TForm& mPanel;
+    PanelModel& mModel;
+    const PanelTexts& mTexts;
+    LayoutKeeper mKeeper;
+    // The snapshot of each Restore Layout item, by the item's Tag.
+    std::vector<std::wstring> mRestoreNames;
+};
