@@ -154,6 +154,13 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return MAKELRESULT(button->Id(), DC_HASDEFID);
         }
         break;
+    case WM_ACTIVATEAPP:
+        // Another program came to the front (Alt+Tab, say): a press of ours lets the mouse go, and
+        // the press ends as when another window takes it.
+        if (!wParam && (mFormPress || mControlPress) && GetCapture() == Handle()) {
+            ReleaseCapture();
+        }
+        break;
     case WM_ACTIVATE:
         if (!WinControls().empty()) {
             if (LOWORD(wParam) == WA_INACTIVE) {

@@ -302,6 +302,38 @@ class PanelDragTest(DragTestCase):
         self.assertEqual((group['X'], group['Y']), ('40', '48'))
         self.assertEqual(self.app.close(), 0)
 
+    def test_a_group_drag_cut_short_by_alt_tab_stays_where_drawn_and_the_next_press_starts_afresh(self):
+        self.start(groups=GROUPS)
+        self.show_and_pin()
+        # The group at (40, 48) dragged as in the test above, to where it is stored at (88, 80).
+        start = self.client(140, 58)
+        at = self.move_along(self.press(start), (start[0] + 53, start[1] + 37))
+        since = self.session.log_count()
+        # Alt+Tab while the button is held: without a window manager nothing switches, so a
+        # window of another program comes to the front and takes the mouse, as the one switched
+        # to does.
+        self.session.xdotool('key', 'alt+Tab')
+        taker = subprocess.Popen([self.session.wine, str(HELPER), 'take-mouse', '1500', '900'],
+                                 env=self.session.environment(), cwd=str(self.session.prefix),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: taker.poll() is None and taker.kill())
+        self.session.wait_for_log(r'^Another window took the mouse during a press', 20, since=since)
+        self.session.xdotool('mouseup', 1)
+        taker.kill()
+        taker.wait(10)
+        groups = self.wait_store(lambda gs: self.group_with('zzzA4.lnk', gs).get('X') == '88', 8,
+                                 'the group stored where it was drawn')
+        self.assertEqual(self.group_with('zzzA4.lnk', groups)['Y'], '80')
+        self.session.save_screenshot('group-drag-cut-short')
+
+        # A fresh press on empty space, dragged: no group goes with it (before the mend the old
+        # drag went on, and the group jumped to the pointer).
+        self.mouse_drag(self.client(700, 450), self.client(760, 500))
+        self.assertEqual(self.app.close(), 0)
+        group = self.group_with('zzzA4.lnk')
+        self.assertEqual((group['X'], group['Y']), ('88', '80'))
+        self.assertEqual([g['links'] for g in self.store()], [g['links'] for g in groups])
+
     def test_dragging_the_top_band_moves_the_panel(self):
         self.start(groups=GROUPS)
         p = self.show_and_pin()

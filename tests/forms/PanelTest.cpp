@@ -20,9 +20,12 @@
 #include <windowsx.h>
 
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -134,6 +137,26 @@ protected:
             }
         }
         return differing;
+    }
+
+    // What GetKeyState tells the panel of the left button, as a real press and release do.
+    static void HoldLeftButton(bool down) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_LBUTTON] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+
+    // The group view whose first shortcut file is that one, wherever the drags put it in the order.
+    LinkGroupView& GroupStartingWith(const wchar_t* file) {
+        for (IElementView* child : panel->GetRootView().GetChildren()) {
+            auto* group = dynamic_cast<LinkGroupView*>(child);
+            if (group != nullptr && !group->GetModel()->GetLinks().empty() &&
+                group->GetModel()->GetLinks()[0]->FileName() == file) {
+                return *group;
+            }
+        }
+        throw std::runtime_error("no such group");
     }
 
     static POINT CellCentre(LinkGroupView& group, int index) {
@@ -385,6 +408,124 @@ TEST_F(PanelTest, TypingSearchesMarksSelectsRunsAndEscClearsThenHides) {
     EXPECT_FALSE(panel->IsFiltering());
 }
 
+// A drag whose mouse another window takes (the window Alt+Tab brings, a box that opens) ends
+// there: a moved group stays where it was last drawn and is stored there, a dragged shortcut
+// stays in its place, and the next press starts afresh instead of going on with the old drag.
+TEST_F(PanelTest, ADragThatLosesTheMouseEndsThereAndTheNextPressMovesNothingUnpressed) {
+    Show();
+    WaitForIcons();
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 650, 40, 40, nullptr, nullptr,
+                                       nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    struct Interruption {
+        const char* what;
+        std::function<void()> take;
+    };
+    const std::vector<Interruption> interruptions{
+        {"another window takes the mouse",
+         [&] {
+             SetCapture(other);
+             ReleaseCapture();
+         }},
+        {"a box opens over the panel",
+         [&] {
+             // Closed from another thread once it stands, as a user would.
+             std::atomic<bool> shown{false};
+             std::thread closer([&] {
+                 for (int i = 0; i < 200 && !shown; ++i) {
+                     const HWND box = FindWindowW(L"#32770", L"Tilebay test");
+                     if (box != nullptr) {
+                         shown = true;
+                         PostMessageW(box, WM_COMMAND, IDOK, 0);
+                     }
+                     Sleep(25);
+                 }
+             });
+             MessageBoxW(panel->Handle(), L"The groups could not be saved.", L"Tilebay test", MB_OK);
+             closer.join();
+             ASSERT_TRUE(shown) << "the box stood";
+         }},
+    };
+    for (const Interruption& interruption : interruptions) {
+        SCOPED_TRACE(interruption.what);
+        // A group moved by its top edge: it stays where the drag last drew it.
+        LinkGroupView& moved = GroupStartingWith(L"zzzD.lnk");
+        const RECT before = moved.GetBounds();
+        const POINT grip{before.left + 20, before.top + 2};
+        HoldLeftButton(true);
+        Send(WM_LBUTTONDOWN, grip, MK_LBUTTON);
+        Send(WM_MOUSEMOVE, POINT{grip.x + 60, grip.y + 40}, MK_LBUTTON);
+        const RECT drawn = moved.GetBounds();
+        ASSERT_NE(drawn.left, before.left) << "the drag moved the group";
+        interruption.take();
+        HoldLeftButton(false);
+        Pump();
+        EXPECT_EQ(moved.GetBounds().left, drawn.left);
+        EXPECT_EQ(moved.GetBounds().top, drawn.top);
+        EXPECT_EQ(moved.GetModel()->GetSettings().X(), panel->Scale().Design(drawn.left)) << "stored where it stands";
+        EXPECT_EQ(moved.GetModel()->GetSettings().Y(), panel->Scale().Design(drawn.top));
+
+        // A shortcut dragged onto the other group: it stays in its own.
+        LinkGroupView& first = GroupStartingWith(L"zzzA.lnk");
+        const std::size_t links = first.GetModel()->GetLinks().size();
+        HoldLeftButton(true);
+        Send(WM_LBUTTONDOWN, CellCentre(first, 0), MK_LBUTTON);
+        Send(WM_MOUSEMOVE, CellCentre(moved, 0), MK_LBUTTON);
+        interruption.take();
+        HoldLeftButton(false);
+        Pump();
+        EXPECT_EQ(first.GetModel()->GetLinks().size(), links);
+        EXPECT_EQ(first.GetModel()->GetLinks()[0]->FileName(), L"zzzA.lnk");
+        EXPECT_EQ(moved.GetModel()->GetLinks().size(), 1u);
+
+        // A fresh press on empty space, dragged: no group follows it.
+        const RECT settled = moved.GetBounds();
+        const RECT firstBounds = first.GetBounds();
+        HoldLeftButton(true);
+        Send(WM_LBUTTONDOWN, POINT{900, 500}, MK_LBUTTON);
+        Send(WM_MOUSEMOVE, POINT{860, 470}, MK_LBUTTON);
+        HoldLeftButton(false);
+        Send(WM_LBUTTONUP, POINT{860, 470});
+        const RECT movedAfter = moved.GetBounds();
+        const RECT firstAfter = first.GetBounds();
+        EXPECT_TRUE(EqualRect(&settled, &movedAfter) != FALSE);
+        EXPECT_TRUE(EqualRect(&firstBounds, &firstAfter) != FALSE);
+        EXPECT_EQ(first.GetModel()->GetLinks().size(), links);
+    }
+    DestroyWindow(other);
+}
+
+// A search typed before the icon worker has named the shortcuts finds them once their names
+// arrive, without the box being opened again.
+TEST_F(PanelTest, TheSearchFindsANameThatArrivesAfterTheBoxOpened) {
+    struct Gate {
+        HANDLE open = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ~Gate() { CloseHandle(open); }
+    };
+    const auto gate = std::make_shared<Gate>();
+    panel->GetIcons().LookKey = [](const std::wstring&) { return std::wstring(); };
+    panel->GetIcons().LookUp = [gate](const std::wstring& path, int, int) {
+        WaitForSingleObject(gate->open, 10000);
+        LinkItemModel::Look look;
+        look.displayName = path.find(L"zzzC") != std::wstring::npos ? L"Quartermaster" : L"notepad";
+        return look;
+    };
+    Show();
+    SendMessageW(panel->Handle(), WM_CHAR, L'q', 0);
+    SendMessageW(panel->Handle(), WM_CHAR, L'u', 0);
+    SendMessageW(panel->Handle(), WM_CHAR, L'a', 0);
+    int index = -1;
+    EXPECT_EQ(panel->GetFilterSelection(index), nullptr) << "no name says so yet";
+    SetEvent(gate->open);
+    WaitForIcons();
+    ASSERT_TRUE(panel->IsFiltering());
+    EXPECT_EQ(panel->GetFilterSelection(index), &Group(0));
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(Group(0).GetMark(2), LinkGroupView::Mark::Matched);
+    EXPECT_EQ(Group(0).GetMark(0), LinkGroupView::Mark::Dimmed);
+    panel->EndFilter();
+}
+
 // The offer to fill the panel from the Desktop and the Start menu stands exactly while the store
 // holds no group: the last group deleted brings it, and every way a group comes takes it away.
 TEST_F(PanelTest, TheFirstRunOfferShowsExactlyWhileThePanelHasNoGroup) {
@@ -572,6 +713,61 @@ TEST_F(PanelTest, TheKeyboardFocusIsWhatReadersSeeAndObjectsOfAGoneGroupAnswerNo
     EXPECT_EQ(name(second, CHILDID_SELF), L"");
     ASSERT_EQ(root->get_accChildCount(&count), S_OK);
     EXPECT_EQ(count, 1 + 4);
+    second->Release();
+    root->Release();
+}
+
+// A reader may hand any child id: each is checked before it is counted with, and the object of a
+// deleted group never answers for a group made after it.
+TEST_F(PanelTest, ReadersIdsOutOfRangeAreRefusedAndAGoneGroupsObjectStaysGone) {
+    Show();
+    const auto id = [](LONG value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = value;
+        return v;
+    };
+    const LRESULT answer = SendMessageW(panel->Handle(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    ASSERT_GT(answer, 0);
+    IAccessible* root = nullptr;
+    ASSERT_TRUE(SUCCEEDED(ObjectFromLresult(answer, IID_IAccessible, 0, reinterpret_cast<void**>(&root))));
+    IDispatch* child = nullptr;
+    ASSERT_EQ(root->get_accChild(id(2), &child), S_OK);
+    IAccessible* second = nullptr;
+    ASSERT_TRUE(SUCCEEDED(child->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&second))));
+    child->Release();
+
+    // Two groups of 3 and 1 shortcuts, then the band's four controls.
+    for (const LONG bad :
+         {LONG_MIN, LONG_MIN + 1, -1L, 2L + 4L + 1L, 0x7FFEL, 0x10000L, 0x20004L, 0x30001L, 0x2FFFFL, LONG_MAX}) {
+        SCOPED_TRACE(bad);
+        BSTR text = nullptr;
+        EXPECT_EQ(root->get_accName(id(bad), &text), E_INVALIDARG);
+        EXPECT_EQ(root->accDoDefaultAction(id(bad)), E_INVALIDARG);
+        EXPECT_EQ(root->accSelect(SELFLAG_TAKEFOCUS, id(bad)), E_INVALIDARG);
+        EXPECT_EQ(second->get_accName(id(bad), &text), E_INVALIDARG);
+    }
+    BSTR text = nullptr;
+    ASSERT_EQ(root->get_accName(id(0x20001), &text), S_OK) << "the second group's shortcut, panel-wide";
+    SysFreeString(text);
+
+    const RECT body = Group(1).GetBodyRect();
+    ChooseAt(POINT{body.right - 3, body.bottom - 3}, {VK_UP, VK_RETURN});
+    ASSERT_EQ(panel->GetModel().GetGroups().size(), 1u);
+    // New groups by the add button, pressed as a reader does (it follows the groups); one of
+    // them may well be made where the deleted one was.
+    for (int i = 0; i < 3; ++i) {
+        const LONG addButton = static_cast<LONG>(panel->GetModel().GetGroups().size()) + 1;
+        ASSERT_EQ(root->accDoDefaultAction(id(addButton)), S_OK);
+        Pump();
+    }
+    ASSERT_EQ(panel->GetModel().GetGroups().size(), 4u);
+    long count = 0;
+    EXPECT_EQ(second->get_accChildCount(&count), RPC_E_DISCONNECTED);
+    EXPECT_EQ(second->get_accName(id(CHILDID_SELF), &text), E_INVALIDARG);
+    ASSERT_EQ(root->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 4 + 4);
     second->Release();
     root->Release();
 }

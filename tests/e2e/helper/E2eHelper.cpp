@@ -35,8 +35,7 @@
 
 namespace {
 
-template <typename T>
-struct ComRelease {
+template <typename T> struct ComRelease {
     T* p = nullptr;
     ~ComRelease() {
         if (p != nullptr) {
@@ -549,8 +548,7 @@ LRESULT CALLBACK DragSourceProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONDOWN: {
         DropSource source;
         DWORD effect = DROPEFFECT_NONE;
-        const HRESULT result =
-            DoDragDrop(state->data, &source, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
+        const HRESULT result = DoDragDrop(state->data, &source, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
         if (result == DRAGDROP_S_DROP) {
             std::printf("dropped %lu\n", effect);
             state->exitCode = 0;
@@ -594,8 +592,8 @@ int DragFiles(int x, int y, const std::vector<std::wstring>& files, bool itemsOn
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = L"E2eDragSource";
     RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"E2eDragSource", L"E2eDragSource",
-                                        WS_POPUP, x, y, 60, 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"E2eDragSource", L"E2eDragSource", WS_POPUP,
+                                        x, y, 60, 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         state.data->Release();
         return 3;
@@ -672,6 +670,32 @@ int HoldHotkey(UINT modifiers, UINT key) {
     return 0;
 }
 
+// Stands in for the program that Alt+Tab brings during a press on the panel: a window of another
+// program that comes to the front and takes the mouse, until killed.
+int TakeMouse(int x, int y) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"E2eMouseTaker";
+    if (RegisterClassW(&windowClass) == 0) {
+        return 2;
+    }
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"E2eMouseTaker", L"Another program", WS_POPUP | WS_VISIBLE, x, y, 120,
+                                  80, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window == nullptr) {
+        return 3;
+    }
+    SetForegroundWindow(window);
+    SetCapture(window);
+    std::printf("taken %d\n", GetCapture() == window ? 1 : 0);
+    std::fflush(stdout);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -701,12 +725,14 @@ int wmain(int argc, wchar_t** argv) {
         result = WalkAccessible(argv[2], argc == 4 ? argv[3] : nullptr);
     } else if (argc == 4 && std::wcscmp(argv[1], L"focus-events") == 0) {
         result = WatchFocusEvents(argv[2], _wtoi(argv[3]));
+    } else if (argc == 4 && std::wcscmp(argv[1], L"take-mouse") == 0) {
+        result = TakeMouse(_wtoi(argv[2]), _wtoi(argv[3]));
     } else {
         std::fwprintf(stderr,
                       L"usage: E2eHelper shortcut <lnk> <target> | target <lnk> | windows <class> | clipboard | "
                       L"drag <x> <y> <file>... | drag-items <x> <y> <item>... | unclosable-edge-window | "
                       L"hold <path> | hold-hotkey <modifiers> <key> | accessible <class> [<name>] | "
-                      L"focus-events <class> <n>\n");
+                      L"focus-events <class> <n> | take-mouse <x> <y>\n");
     }
     OleUninitialize();
     return result;
