@@ -159,6 +159,15 @@ protected:
         throw std::runtime_error("no such group");
     }
 
+    // The child id a reader hands an accessible object.
+    static VARIANT ChildId(LONG value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = value;
+        return v;
+    }
+
     static POINT CellCentre(LinkGroupView& group, int index) {
         const RECT cell = group.GetCellRect(index);
         return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
@@ -652,13 +661,7 @@ TEST_F(PanelTest, TheKeyboardFocusIsWhatReadersSeeAndObjectsOfAGoneGroupAnswerNo
     int runs = 0;
     Group(1).RunLink = [&runs](int) { ++runs; };
     const auto key = [&](WORD vk) { SendMessageW(panel->Handle(), WM_KEYDOWN, vk, 0); };
-    const auto id = [](LONG value) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = value;
-        return v;
-    };
+    const auto id = ChildId;
     const auto name = [&](IAccessible* object, LONG child) {
         BSTR text = nullptr;
         const HRESULT got = object->get_accName(id(child), &text);
@@ -721,13 +724,7 @@ TEST_F(PanelTest, TheKeyboardFocusIsWhatReadersSeeAndObjectsOfAGoneGroupAnswerNo
 // deleted group never answers for a group made after it.
 TEST_F(PanelTest, ReadersIdsOutOfRangeAreRefusedAndAGoneGroupsObjectStaysGone) {
     Show();
-    const auto id = [](LONG value) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = value;
-        return v;
-    };
+    const auto id = ChildId;
     const LRESULT answer = SendMessageW(panel->Handle(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
     ASSERT_GT(answer, 0);
     IAccessible* root = nullptr;
