@@ -14,10 +14,28 @@
 
 using namespace Tessel::Common::Logging;
 
+namespace {
+
+// Libraries are looked for in System32 only, never beside the program or in the working folder,
+// where a planted library could be loaded in its place. The function that says so came to
+// Windows 7 with an update (KB2533623): it is looked up, so that a Windows 7 without the update
+// still starts the program, which there at least takes the working folder out of the search.
+void RestrictLibrarySearch() {
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto restrict = kernel == nullptr
+                              ? nullptr
+                              : reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+                                    reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (restrict == nullptr || !restrict(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+        SetDllDirectoryW(L"");
+    }
+}
+
+} // namespace
+
 int RunTilebay(const BeforeRunHook& beforeRun) {
-    // Libraries are looked for in System32 only, never beside the program or in the working
-    // folder, where a planted library could be loaded in its place.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    RestrictLibrarySearch();
     // Destroyed on return, after "App Ends": the panel first, then the edge window, whose
     // destruction closes the log.
     TApplication application;
