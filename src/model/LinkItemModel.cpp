@@ -93,18 +93,17 @@ UniqueIcon ExtractIconOfSize(const std::wstring& file, int index, bool small, in
 }
 
 // The system image list whose icons are the smallest of at least size pixels (the largest
-// there is for sizes beyond), or null.
-HIMAGELIST SystemImageListFor(int size) {
+// there is for sizes beyond), or null; the reference is the caller's to let go.
+ComPtr<IImageList> SystemImageListFor(int size) {
     int which = SHIL_SMALL;
     if (size > GetSystemMetrics(SM_CXSMICON)) {
         which = size > GetSystemMetrics(SM_CXICON) ? SHIL_EXTRALARGE : SHIL_LARGE;
     }
-    IImageList* list = nullptr;
-    if (FAILED(SHGetImageList(which, __uuidof(IImageList), reinterpret_cast<void**>(&list)))) {
+    ComPtr<IImageList> list;
+    if (FAILED(SHGetImageList(which, __uuidof(IImageList), reinterpret_cast<void**>(list.GetAddressOf())))) {
         return nullptr;
     }
-    // The system's lists live as long as the process; the interface is the list itself.
-    return reinterpret_cast<HIMAGELIST>(list);
+    return list;
 }
 
 // The shell's icon of a path or an item ID list, without the shortcut arrow: from the system's
@@ -116,9 +115,12 @@ UniqueIcon ShellIcon(LPCWSTR pathOrList, UINT extraFlags, bool small, int size =
     // The record's icon is ours to destroy whether or not it is the one kept.
     UniqueIcon recordIcon(info.hIcon);
     UniqueIcon result;
+    // Held while its icon is taken; the interface is the list itself.
+    ComPtr<IImageList> sized;
     if (list != nullptr && size > 0) {
-        if (const HIMAGELIST sized = SystemImageListFor(size)) {
-            list = sized;
+        sized = SystemImageListFor(size);
+        if (sized) {
+            list = reinterpret_cast<HIMAGELIST>(sized.Get());
         }
     }
     if (list != nullptr) {

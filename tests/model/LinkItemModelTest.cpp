@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <commoncontrols.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <wrl/client.h>
@@ -138,6 +140,35 @@ TEST_F(ShellShortcuts, IconsAreDestroyedWithTheItem) {
     item.reset();
     EXPECT_FALSE(GetIconInfo(large, &info));
     EXPECT_FALSE(GetIconInfo(small, &info));
+}
+
+// A look-up at a size takes its icon from the system's list of that size: the reference to the
+// list the shell hands out for it is let go again. (Wine's own SHGetFileInfoW keeps one reference
+// a call; a look-up makes one such call for its large icon, so that is what it may add.)
+TEST_F(ShellShortcuts, LookUpsLetGoOfTheSystemImageList) {
+    const std::wstring lnk = MakeShortcut(L"zzz1.lnk", MakeFile(L"a.txt"));
+    Microsoft::WRL::ComPtr<IImageList> list;
+    ASSERT_TRUE(
+        SUCCEEDED(SHGetImageList(SHIL_LARGE, __uuidof(IImageList), reinterpret_cast<void**>(list.GetAddressOf()))));
+    const auto references = [&] {
+        list->AddRef();
+        return list->Release();
+    };
+    constexpr ULONG LookUps = 10;
+    const ULONG shellBefore = references();
+    for (ULONG i = 0; i < LookUps; ++i) {
+        SHFILEINFOW info{};
+        SHGetFileInfoW((folder / L"a.txt").c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_ICON);
+        DestroyIcon(info.hIcon);
+    }
+    const ULONG shellOwn = references() - shellBefore;
+    const ULONG before = references();
+    for (ULONG i = 0; i < LookUps; ++i) {
+        const LinkItemModel::Look look =
+            LinkItemModel::LookUp(lnk, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CXSMICON));
+        EXPECT_FALSE(look.displayName.empty());
+    }
+    EXPECT_EQ(references() - before, shellOwn);
 }
 
 TEST_F(ShellShortcuts, RunStartsTheTargetWithTheShortcutsArgumentsAndFolder) {
