@@ -57,6 +57,14 @@ TEXTS = [
     ('MainWindow_Filter_Hint', 'Type to find a shortcut', '输入名称或拼音查找快捷方式'),
     ('Options_Tab_General_LbHotkey', 'Show the panel and search with', '显示面板并搜索的快捷键'),
     ('Options_Tab_General_HotkeyTaken', 'Another program uses these keys', '其他程序已占用此快捷键'),
+    ('MainWindow_Menu_RenameGroup', 'Rename Group...', '重命名组...'),
+    ('MainWindow_Menu_RenameShortcut', 'Rename...', '重命名...'),
+    ('MainWindow_Menu_ResetName', 'Reset Name', '恢复原名'),
+    ('Access_TitledGroup', '%1, %2', '%1，%2'),
+    ('Access_RenameGroup', 'Name of the group %1', '第 %1 组的名称'),
+    ('Access_RenameShortcut', 'Name of the shortcut %1', '快捷方式 %1 的名称'),
+    ('FirstRun_DesktopTitle', 'Desktop', '桌面'),
+    ('FirstRun_ProgramsTitle', 'Programs', '程序'),
 ]
 
 

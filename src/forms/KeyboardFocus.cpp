@@ -224,6 +224,14 @@ bool KeyboardFocus::Key(UINT message, WPARAM key) {
     case VK_APPS:
         panelMenu();
         return true;
+    case VK_F2:
+        if (mView == nullptr || !OnRename) {
+            return false;
+        }
+        LOG_USER_ACTION("TMainForm::RenameKeyFocus");
+        // Shift+F2 renames the group the keyboard is in, whichever of its shortcuts it is on.
+        OnRename(mView, ShiftDown() ? -1 : mIndex);
+        return true;
     case VK_ESCAPE:
         if (mView != nullptr) {
             Set(nullptr, -1);

@@ -12,7 +12,8 @@ class TForm;
 
 // Where the keyboard is on the panel: a shortcut or a group, reached by Tab and Shift+Tab (from
 // group to group in reading order), the arrows (from shortcut to shortcut across groups), Home
-// and End, or a search. Enter runs the shortcut, the menu key or Shift+F10 opens the menu of
+// and End, or a search. Enter runs the shortcut, F2 renames what has the focus (Shift+F2 its
+// group), the menu key or Shift+F10 opens the menu of
 // what has the focus, Esc lets go of the focus and then asks for the panel to go. Screen readers
 // hear of every move.
 class KeyboardFocus {
@@ -25,6 +26,9 @@ public:
     std::function<void(LinkGroupView* view, int index)> OnRun;
     // Opens the menu of a shortcut (index >= 0) or a group (index -1) at a client point.
     std::function<void(LinkGroupView* view, int index, POINT client)> OnOpenMenu;
+    // F2: renames the shortcut (index >= 0) or group (index -1) the keyboard is on; Shift+F2 the
+    // group.
+    std::function<void(LinkGroupView* view, int index)> OnRename;
     // Opens the panel's menu at a client point.
     std::function<void(POINT client)> OnOpenPanelMenu;
     // Esc without a focus: the panel goes.

@@ -218,7 +218,9 @@ void LayoutCommands::FillFromDesktopAndStartMenu() {
         // Bounded (at most 200 shortcuts a group, no look-up that searches), but the folders are
         // read and the copies written here, on the UI thread.
         const WaitCursor wait;
-        outcome = FirstRunFiller::FillFromDesktopAndStartMenu(mModel, GroupArea());
+        const FirstRunFill::Titles titles{mTexts.Text(L"FirstRun_DesktopTitle", L"Desktop"),
+                                          mTexts.Text(L"FirstRun_ProgramsTitle", L"Programs")};
+        outcome = FirstRunFiller::FillFromDesktopAndStartMenu(mModel, GroupArea(), titles);
     }
     if (outcome.groups.empty()) {
         LOG_INF("TMainForm::mLbFirstRunFillClick",

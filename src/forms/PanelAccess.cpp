@@ -8,13 +8,18 @@
 #include "framework/Form.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
+#include "views/PanelView.h"
 
 #include <algorithm>
 
 namespace {
 
 // The band's controls in the order readers list them.
-enum BandControl { AddButton, PinButton, ProductLabel, SiteLabel, BandControls };
+// The offer and the hint show on an empty panel only.
+enum BandControl { AddButton, PinButton, ProductLabel, SiteLabel, FirstRunOffer, EmptyHint, BandControls };
+
+// The empty panel's hint is drawn by the panel: a line this high (design pixels) across it.
+constexpr int HintLineHeight = 30;
 
 } // namespace
 
@@ -81,9 +86,12 @@ PanelAccessSource::Element PanelAccess::GroupElement(int group) {
         return element;
     }
     const std::size_t count = view->GetModel()->GetLinks().size();
-    element.name = PanelTexts::Fill(
-        mTexts.Text(L"Access_Group", L"Group %1, %2"),
-        {std::to_wstring(group + 1), mTexts.Count(count, L"MainWindow_Count_OneShortcut", L"1 shortcut",
+    const std::wstring& title = view->GetModel()->GetSettings().Title();
+    // A titled group is called by its title, as the panel shows it; others by their place.
+    element.name = PanelTexts::Fill(title.empty() ? mTexts.Text(L"Access_Group", L"Group %1, %2")
+                                                  : mTexts.Text(L"Access_TitledGroup", L"%1, %2"),
+                                    {title.empty() ? std::to_wstring(group + 1) : title,
+                                     mTexts.Count(count, L"MainWindow_Count_OneShortcut", L"1 shortcut",
                                                   L"MainWindow_Count_Shortcuts", L"%1 shortcuts")});
     element.role = ROLE_SYSTEM_LIST;
     const RECT body = view->GetBodyRect();
@@ -153,6 +161,21 @@ PanelAccessSource::Element PanelAccess::ControlElement(int control) {
         element.name = mBand.SiteLabel().Caption();
         element.role = ROLE_SYSTEM_LINK;
         break;
+    case FirstRunOffer:
+        shown = &mBand.FirstRunOffer();
+        element.name = mBand.FirstRunOffer().Caption();
+        element.role = ROLE_SYSTEM_LINK;
+        break;
+    case EmptyHint: {
+        // Its action is what it asks for: a new group.
+        element.name = mTexts.Text(L"MainWindow_AddNewGroupTip", L"");
+        element.role = ROLE_SYSTEM_STATICTEXT;
+        element.defaultAction = mTexts.Text(L"Access_Press", L"Press");
+        const RECT bounds = HintRect();
+        element.screen = ToScreen(bounds);
+        element.state = mViews.Count() == 0 ? ViewState(bounds) : STATE_SYSTEM_INVISIBLE;
+        return element;
+    }
     default:
         return element;
     }
@@ -161,6 +184,14 @@ PanelAccessSource::Element PanelAccess::ControlElement(int control) {
     element.screen = ToScreen(bounds);
     element.state |= STATE_SYSTEM_FOCUSABLE | (shown->Visible() ? ViewState(bounds) : STATE_SYSTEM_INVISIBLE);
     return element;
+}
+
+RECT PanelAccess::HintRect() const {
+    const Tessel::Common::DisplayScale scale = mPanel.Scale();
+    const RECT client = mPanel.ClientRect();
+    const int middle = (client.top + client.bottom) / 2 - scale.Px(PanelView::HintRise);
+    return RECT{client.left, middle - scale.Px(HintLineHeight) / 2, client.right,
+                middle + scale.Px(HintLineHeight) / 2};
 }
 
 PanelAccessSource::Place PanelAccess::FocusPlace() {
@@ -231,6 +262,16 @@ void PanelAccess::RunPendingAction() {
             break;
         case SiteLabel:
             mBand.SiteLabel().PerformClick();
+            break;
+        case FirstRunOffer:
+            if (mBand.FirstRunOffer().Visible()) {
+                mBand.FirstRunOffer().PerformClick();
+            }
+            break;
+        case EmptyHint:
+            if (mViews.Count() == 0) {
+                mBand.AddButton().PerformClick();
+            }
             break;
         default:
             break;

@@ -45,6 +45,8 @@ private:
     // panel's client area or the panel is not shown.
     long ViewState(const RECT& rect) const;
     RECT ToScreen(RECT rect) const;
+    // The line of the empty panel's hint, in client pixels.
+    RECT HintRect() const;
     bool HasFocus() const;
 
     TForm& mPanel;

@@ -178,6 +178,30 @@ HRESULT STDMETHODCALLTYPE PanelDropTarget::Drop(IDataObject* data, DWORD /*keySt
     });
 }
 
+void PanelDropTarget::KeepDroppedName(const std::wstring& path, const std::wstring& dropped) {
+    // A shortcut or an Internet shortcut carries a name its maker chose ("Registry Editor" for
+    // regedit.exe): the copy shows that name. A program or a document shows its own as before.
+    const std::size_t dot = dropped.find_last_of(L'.');
+    const std::size_t slash = dropped.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) {
+        return;
+    }
+    const std::wstring extension = dropped.substr(dot);
+    if (CompareStringOrdinal(extension.c_str(), -1, L".lnk", -1, TRUE) != CSTR_EQUAL &&
+        CompareStringOrdinal(extension.c_str(), -1, L".url", -1, TRUE) != CSTR_EQUAL) {
+        return;
+    }
+    const std::size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+    for (const auto& group : mModel.GetGroups()) {
+        for (const auto& link : group->GetLinks()) {
+            if (link->Path() == path) {
+                link->SetOwnName(dropped.substr(start, dot - start));
+                return;
+            }
+        }
+    }
+}
+
 std::wstring PanelDropTarget::DropAt(IDataObject* data, POINT client) {
     if (mRoot.HitTest(client.x, client.y) == static_cast<IElementView*>(&mRoot)) {
         LOG_INF("PanelDropTarget::DropAt",
@@ -199,6 +223,7 @@ std::wstring PanelDropTarget::DropAt(IDataObject* data, POINT client) {
         return L"";
     }
     mRoot.DropLink(path, client);
+    KeepDroppedName(path, outcome);
     mModel.SetChanged();
     LOG_INF("PanelDropTarget::DropAt",
             L"Added " << FileNameOf(path) << L" for " << outcome << L" at " << client.x << L"," << client.y);

@@ -16,9 +16,14 @@ PanelMenus::PanelMenus(TForm& panel, GroupViews& views, PanelPictures& pictures)
     mShowToolTip->Checked = true;
     mLinkProperties = &link.Add(L"Properties ...");
     link.Add(L"-");
+    mRenameLink = &link.Add(L"Rename...");
+    mResetName = &link.Add(L"Reset Name");
+    link.Add(L"-");
     mDeleteLink = &link.Add(L"Delete Shortcut");
 
     TMenuItem& group = mGroup.Items;
+    mRenameGroup = &group.Add(L"Rename Group...");
+    group.Add(L"-");
     mIconStyle = &group.Add(L"Icon Style");
     mIconLarge = &mIconStyle->Add(L"Large");
     mIconLargeWithText = &mIconStyle->Add(L"Large with text");
@@ -57,6 +62,9 @@ void PanelMenus::ApplyTexts(const PanelTexts& texts) {
     text(mShowToolTip, L"MainWindow_Menu_ShowToolTip");
     text(mLinkProperties, L"MainWindow_Menu_Properties");
     text(mDeleteLink, L"MainWindow_Menu_DeleteShortcut");
+    text(mRenameLink, L"MainWindow_Menu_RenameShortcut");
+    text(mResetName, L"MainWindow_Menu_ResetName");
+    text(mRenameGroup, L"MainWindow_Menu_RenameGroup");
     text(mIconStyle, L"MainWindow_Menu_GroupIconStyle");
     text(mIconLarge, L"MainWindow_Menu_GroupIconStyleLarge");
     text(mIconLargeWithText, L"MainWindow_Menu_GroupIconStyleLargeWithText");
@@ -138,9 +146,10 @@ bool PanelMenus::ToggleToolTip() {
 void PanelMenus::ShowLinkMenu(LinkGroupView* group, int index, POINT client) {
     LinkItemModel* link = group->GetModel()->GetLinks()[static_cast<std::size_t>(index)].get();
     mLink.Tag = static_cast<std::intptr_t>(mViews.IdOf(group));
-    for (TMenuItem* item : {mOpenFileLocation, mDeleteLink, mShowToolTip, mLinkProperties}) {
+    for (TMenuItem* item : {mOpenFileLocation, mDeleteLink, mShowToolTip, mLinkProperties, mRenameLink, mResetName}) {
         item->Tag = index;
     }
+    mResetName->Enabled = !link->OwnName().empty();
     mOpenFileLocation->Enabled = link->TargetExists();
     mShowToolTip->Checked = link->IsShowingToolTip();
     const POINT screen = mPanel.ClientToScreen(client);

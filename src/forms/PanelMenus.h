@@ -11,7 +11,7 @@ class PanelPictures;
 class PanelTexts;
 class TForm;
 
-// The panel's three context menus: a shortcut's, a group's (icon style, background, delete) and
+// The panel's three context menus: a shortcut's, a group's (rename, icon style, background, delete) and
 // the panel's own (new group, options, about, the layout commands, exit). A menu remembers what
 // it was opened on by the group view's id, so a command that runs after the group went finds
 // nothing instead of another group. What the commands do is the panel's: it sets each item's
@@ -31,8 +31,11 @@ public:
     TMenuItem& ShowToolTip() { return *mShowToolTip; }
     TMenuItem& LinkProperties() { return *mLinkProperties; }
     TMenuItem& DeleteLink() { return *mDeleteLink; }
+    TMenuItem& RenameLink() { return *mRenameLink; }
+    TMenuItem& ResetName() { return *mResetName; }
     // The group menu: the three icon styles (radio items), the seven backgrounds (each by its
     // index in Tag) and delete.
+    TMenuItem& RenameGroup() { return *mRenameGroup; }
     TMenuItem& IconLarge() { return *mIconLarge; }
     TMenuItem& IconLargeWithText() { return *mIconLargeWithText; }
     TMenuItem& IconSmall() { return *mIconSmall; }
@@ -76,7 +79,10 @@ private:
     TMenuItem* mShowToolTip = nullptr;
     TMenuItem* mLinkProperties = nullptr;
     TMenuItem* mDeleteLink = nullptr;
+    TMenuItem* mRenameLink = nullptr;
+    TMenuItem* mResetName = nullptr;
     TPopupMenu mGroup;
+    TMenuItem* mRenameGroup = nullptr;
     TMenuItem* mIconStyle = nullptr;
     TMenuItem* mIconLarge = nullptr;
     TMenuItem* mIconLargeWithText = nullptr;

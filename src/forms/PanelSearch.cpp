@@ -107,6 +107,8 @@ void PanelSearch::Refresh() {
 void PanelSearch::BuildCandidates() {
     mTextsSearched.clear();
     mCells.clear();
+    mTitles.clear();
+    mTitledCells.clear();
     // Panel order: the groups as stored (the one dragged last is last), each in its order.
     for (const auto& group : mModel.GetGroups()) {
         LinkGroupView* view = mViews.ViewOf(group.get());
@@ -114,6 +116,11 @@ void PanelSearch::BuildCandidates() {
             continue;
         }
         const auto& links = group->GetLinks();
+        if (!group->GetSettings().Title().empty() && !links.empty()) {
+            mTitles.push_back(group->GetSettings().Title());
+            mTitledCells.push_back(
+                TitledCells{static_cast<std::uint32_t>(mCells.size()), static_cast<std::uint32_t>(links.size())});
+        }
         for (std::size_t i = 0; i < links.size(); ++i) {
             const LinkItemModel& link = *links[i];
             mTextsSearched.push_back(link.ShownName());
@@ -127,6 +134,12 @@ void PanelSearch::BuildCandidates() {
         candidates.push_back({mTextsSearched[2 * i], mTextsSearched[2 * i + 1]});
     }
     mMatcher = Tessel::Common::ShortcutMatcher(candidates);
+    std::vector<Tessel::Common::ShortcutMatcher::Candidate> titles;
+    titles.reserve(mTitles.size());
+    for (const std::wstring& title : mTitles) {
+        titles.push_back({title, {}});
+    }
+    mTitleMatcher = Tessel::Common::ShortcutMatcher(titles);
     mSignature = Signature();
 }
 
@@ -167,6 +180,9 @@ void PanelSearch::Close() {
     mCells.clear();
     mTextsSearched.clear();
     mMatcher = Tessel::Common::ShortcutMatcher();
+    mTitles.clear();
+    mTitledCells.clear();
+    mTitleMatcher = Tessel::Common::ShortcutMatcher();
     if (mPanel.Handle() != nullptr && mBox != nullptr && GetFocus() == mBox->Handle()) {
         ::SetFocus(mPanel.Handle());
     }
@@ -200,8 +216,20 @@ void PanelSearch::QueryChanged() {
     mMatches.clear();
     mSelected = -1;
     if (query.find_first_not_of(L' ') != std::wstring::npos) {
+        std::vector<bool> taken(mCells.size(), false);
         for (const Tessel::Common::ShortcutMatch& match : mMatcher.Match(query)) {
             mMatches.push_back(match.index);
+            taken[match.index] = true;
+        }
+        // Then the shortcuts of the groups whose titles match, best title first, in group order.
+        for (const Tessel::Common::ShortcutMatch& match : mTitleMatcher.Match(query)) {
+            const TitledCells& cells = mTitledCells[match.index];
+            for (std::uint32_t i = cells.first; i < cells.first + cells.count; ++i) {
+                if (!taken[i]) {
+                    taken[i] = true;
+                    mMatches.push_back(i);
+                }
+            }
         }
         mSelected = mMatches.empty() ? -1 : 0;
     }

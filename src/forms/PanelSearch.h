@@ -24,7 +24,9 @@ class TForm;
 // no control window), typing dims the shortcuts that do not match and selects the best match,
 // arrows move the selection among the matches across groups, Enter runs it as a click does, Tab
 // takes the keyboard onto the panel at the selection, and Esc clears the box and then asks for
-// the panel to go. The search runs over each shortcut's shown name and file name; it is prepared
+// the panel to go. The search runs over each shortcut's shown name and file name, and over the
+// groups' titles (a group whose title matches offers its shortcuts after those matched by their
+// own names); it is prepared
 // anew when shortcuts come, go or move, and when names arrive from the icon worker.
 class PanelSearch {
 public:
@@ -92,6 +94,14 @@ private:
     Tessel::Common::ShortcutMatcher mMatcher;
     std::vector<std::wstring> mTextsSearched;
     std::vector<Cell> mCells;
+    // The titled groups' titles, and where each group's cells begin in mCells and how many.
+    Tessel::Common::ShortcutMatcher mTitleMatcher;
+    std::vector<std::wstring> mTitles;
+    struct TitledCells {
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+    std::vector<TitledCells> mTitledCells;
     // The candidates the query matches, best first, and the selected one among them.
     std::vector<std::uint32_t> mMatches;
     int mSelected = -1;

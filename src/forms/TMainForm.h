@@ -6,6 +6,7 @@
 #include "forms/IconLookUps.h"
 #include "forms/KeyboardFocus.h"
 #include "forms/LayoutCommands.h"
+#include "forms/NameEditing.h"
 #include "forms/PanelAccess.h"
 #include "forms/PanelBand.h"
 #include "forms/PanelDropTarget.h"
@@ -144,6 +145,8 @@ protected:
     void FormPaint(HDC dc, const RECT& clip) override;
     void FormResize() override;
     void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // The group whose title is under a client point; null elsewhere.
+    LinkGroupView* TitleAt(POINT point);
     void FormMouseMove(TShiftState shift, int x, int y) override;
     void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void FormMouseCaptureLost() override;
@@ -218,6 +221,7 @@ private:
     GroupViews mGroupViews{mRootView, mDrag.State()};
     KeyboardFocus mFocus{*this, mGroupViews};
     PanelSearch mSearch{*this, mPanelModel, mGroupViews, mFocus, mTexts};
+    NameEditing mNames{*this, mGroupViews, mTexts};
     PanelBand mBand{*this};
     PanelAccess mAccessSource{*this, mGroupViews, mFocus, mBand, mTexts};
     // Hands the panel's accessible objects out; they answer nothing once the panel is gone.

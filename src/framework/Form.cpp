@@ -206,8 +206,10 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         FormResize();
         break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
         MouseDownMessage(TMouseButton::mbLeft, wParam, lParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        MouseDownMessage(TMouseButton::mbLeft, wParam, lParam, ssDouble);
         return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
@@ -337,10 +339,10 @@ void TForm::PaintContent(HDC dc, const RECT& clip) {
     }
 }
 
-void TForm::MouseDownMessage(TMouseButton button, WPARAM wParam, LPARAM lParam) {
+void TForm::MouseDownMessage(TMouseButton button, WPARAM wParam, LPARAM lParam, TShiftState extra) {
     SetCapture(Handle());
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    const TShiftState shift = ShiftFromKeys(wParam);
+    const TShiftState shift = ShiftFromKeys(wParam) | extra;
     // The first button down decides who gets the whole press.
     if (!mControlPress && !mFormPress) {
         if (TGraphicControl* control = ControlAtPos(point)) {

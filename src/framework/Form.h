@@ -170,7 +170,8 @@ private:
     void CreateHandle();
     void PaintMessage();
     void PaintContent(HDC dc, const RECT& clip);
-    void MouseDownMessage(TMouseButton button, WPARAM wParam, LPARAM lParam);
+    // extra: ssDouble for the second press of a double-click.
+    void MouseDownMessage(TMouseButton button, WPARAM wParam, LPARAM lParam, TShiftState extra = 0);
     void MouseMoveMessage(WPARAM wParam, LPARAM lParam);
     void MouseUpMessage(TMouseButton button, WPARAM wParam, LPARAM lParam);
     bool SetCursorMessage(WPARAM wParam, LPARAM lParam);

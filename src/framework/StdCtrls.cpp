@@ -459,6 +459,9 @@ bool TEdit::Command(WORD code) {
         if (mUpDown != nullptr) {
             mUpDown->AssociateLeft();
         }
+        if (OnExit) {
+            OnExit();
+        }
         return true;
     default:
         return false;

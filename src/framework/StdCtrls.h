@@ -199,6 +199,8 @@ public:
     // Sees the keys pressed in the box first; true when it took the key (Enter and Esc then
     // make no sound either).
     std::function<bool(WORD key)> OnKeyDown;
+    // The box lost the keyboard (a click elsewhere, another window activated).
+    std::function<void()> OnExit;
 
 protected:
     void CreateParams(TWinCreateParams& params) override;

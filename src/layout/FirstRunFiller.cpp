@@ -14,11 +14,13 @@ constexpr int ProgramSubfolderDepth = 1;
 
 } // namespace
 
-FirstRunFill::Outcome FillFromDesktopAndStartMenu(PanelModel& model, GroupGeometry::Rect area) {
-    return FillFrom(model, FirstRunFill::FoldersOfThisUser(), area);
+FirstRunFill::Outcome FillFromDesktopAndStartMenu(PanelModel& model, GroupGeometry::Rect area,
+                                                  const FirstRunFill::Titles& titles) {
+    return FillFrom(model, FirstRunFill::FoldersOfThisUser(), area, titles);
 }
 
-FirstRunFill::Outcome FillFrom(PanelModel& model, const FirstRunFill::Folders& folders, GroupGeometry::Rect area) {
+FirstRunFill::Outcome FillFrom(PanelModel& model, const FirstRunFill::Folders& folders, GroupGeometry::Rect area,
+                               const FirstRunFill::Titles& titles) {
     const FirstRunPlan::Plan plan = FirstRunPlan::Make(
         FirstRunFill::FindItems(folders.desktop, 0), FirstRunFill::FindItems(folders.programs, ProgramSubfolderDepth));
     for (const FirstRunPlan::Skipped& skipped : plan.skipped) {
@@ -30,7 +32,7 @@ FirstRunFill::Outcome FillFrom(PanelModel& model, const FirstRunFill::Folders& f
     }
     const std::vector<FirstRunFill::Placement> placements =
         FirstRunPlacement::Place(counts, LayoutKeeper::GroupBounds(model), area);
-    FirstRunFill::Outcome outcome = FirstRunFill::AddGroups(model, plan, placements);
+    FirstRunFill::Outcome outcome = FirstRunFill::AddGroups(model, plan, placements, titles);
     LOG_INF("FirstRunFiller::FillFrom", L"Filled from the Desktop and the Start menu: "
                                             << outcome.groups.size() << L" groups, " << outcome.shortcuts
                                             << L" shortcuts, " << plan.skipped.size() + outcome.failed.size()

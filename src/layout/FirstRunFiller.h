@@ -12,9 +12,11 @@ class PanelModel;
 // the reason. The model is marked changed; the panel's save timer writes the store.
 namespace FirstRunFiller {
 
-FirstRunFill::Outcome FillFromDesktopAndStartMenu(PanelModel& model, GroupGeometry::Rect area);
+FirstRunFill::Outcome FillFromDesktopAndStartMenu(PanelModel& model, GroupGeometry::Rect area,
+                                                  const FirstRunFill::Titles& titles);
 
 // The same from the given folders.
-FirstRunFill::Outcome FillFrom(PanelModel& model, const FirstRunFill::Folders& folders, GroupGeometry::Rect area);
+FirstRunFill::Outcome FillFrom(PanelModel& model, const FirstRunFill::Folders& folders, GroupGeometry::Rect area,
+                               const FirstRunFill::Titles& titles = FirstRunFill::Titles{});
 
 } // namespace FirstRunFiller

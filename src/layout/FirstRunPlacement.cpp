@@ -26,7 +26,9 @@ bool Free(const Rect& r, const std::vector<Rect>& taken) {
 } // namespace
 
 Rect BoundsFor(int x, int y, int columns, int count) {
-    return GroupGeometry::BoundsFor({x, y, x, y}, Cell, columns, GroupGeometry::RowCount(count, columns));
+    // The groups of the fill have titles.
+    static const GroupGeometry::Metrics titled = GroupGeometry::WithTitle(GroupGeometry::DesignMetrics, true);
+    return GroupGeometry::BoundsFor({x, y, x, y}, Cell, columns, GroupGeometry::RowCount(count, columns), titled);
 }
 
 int ColumnsFor(int count, Rect area) {

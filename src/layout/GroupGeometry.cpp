@@ -42,6 +42,11 @@ Metrics MetricsFor(Tessel::Common::DisplayScale s) {
     return m;
 }
 
+Metrics WithTitle(Metrics m, bool titled) {
+    m.titleHeight = titled ? m.scale.Px(TitleLine) : 0;
+    return m;
+}
+
 CellSize CellSizeFor(bool isLargeIcon, bool isTitleVisible, const Metrics& m) {
     if (!isLargeIcon) {
         return m.smallCell;
@@ -54,9 +59,18 @@ Rect BodyOf(Rect bounds, const Metrics& m) {
                 bounds.bottom - m.verticalMargin};
 }
 
+Rect TitleRect(Rect bounds, const Metrics& m) {
+    if (m.titleHeight <= 0) {
+        return Rect{};
+    }
+    const Rect body = BodyOf(bounds, m);
+    const int top = body.top + m.verticalInset - m.scale.Px(TitleRise);
+    return Rect{body.left + m.horizontalInset, top, body.right - m.horizontalInset, top + m.titleHeight};
+}
+
 Rect BoundsFor(Rect bounds, CellSize cell, int columns, int rows, const Metrics& m) {
     const int width = columns * cell.width + 2 * m.horizontalInset + 2 * m.horizontalMargin;
-    const int height = rows * cell.height + m.topGap + 2 * m.verticalInset + 2 * m.verticalMargin;
+    const int height = rows * cell.height + m.topGap + m.titleHeight + 2 * m.verticalInset + 2 * m.verticalMargin;
     return Rect{bounds.left, bounds.top, bounds.left + width, bounds.top + height};
 }
 
@@ -84,7 +98,7 @@ Rect CellInArea(int index, int columns, CellSize cell) {
 Rect CellOnPanel(Rect bounds, Rect cellInArea, const Metrics& m) {
     const Rect body = BodyOf(bounds, m);
     const int left = body.left + m.horizontalInset + cellInArea.left;
-    const int top = body.top + m.verticalInset + m.topGap + cellInArea.top;
+    const int top = body.top + m.verticalInset + m.topGap + m.titleHeight + cellInArea.top;
     return Rect{left, top, left + cellInArea.Width(), top + cellInArea.Height()};
 }
 
@@ -106,7 +120,7 @@ int LinkIndexAt(const std::vector<Rect>& cellsInArea, Rect bounds, CellSize cell
 }
 
 DragZone ZoneAt(Rect bounds, Point press, const Metrics& m) {
-    if (press.y - bounds.top <= m.gripStripHeight) {
+    if (press.y - bounds.top <= m.gripStripHeight + m.titleHeight) {
         return DragZone::Move;
     }
     if (bounds.bottom - press.y < m.resizeCornerSize && bounds.right - press.x < m.resizeCornerSize) {

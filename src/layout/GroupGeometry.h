@@ -46,8 +46,14 @@ constexpr int Corner = 5;
 constexpr int DefaultColumns = 5;
 // More columns than any screen shows: a stored column count beyond it is laid out as this.
 constexpr int MaxColumns = 100;
-// A press this close to the top of the bounds moves the group.
+// A press this close to the top of the bounds moves the group (a titled group's title line
+// moves it too).
 constexpr int GripStripHeight = 29;
+// The line a group's title takes in the card's head, above the cells; a group without a title
+// has none.
+constexpr int TitleLine = 20;
+// How far the title line stands above where the cell area of an untitled group begins.
+constexpr int TitleRise = 3;
 // A press within this distance of the bottom and the right edge resizes the group.
 constexpr int ResizeCornerSize = 20;
 // Moves and resizes snap to multiples of this.
@@ -87,15 +93,22 @@ struct Metrics {
     int nameTop = NameTop;
     int nameInset = NameInset;
     int titledIconTop = TitledIconTop;
+    // The title line of the group measured: 0 for a group without a title.
+    int titleHeight = 0;
 };
 
 // The metrics of a display density; the design's at 96 DPI.
 Metrics MetricsFor(Tessel::Common::DisplayScale scale);
 inline const Metrics DesignMetrics{};
+// The same metrics for a group with or without a title.
+Metrics WithTitle(Metrics m, bool titled);
 
 CellSize CellSizeFor(bool isLargeIcon, bool isTitleVisible, const Metrics& m = DesignMetrics);
 
 Rect BodyOf(Rect bounds, const Metrics& m = DesignMetrics);
+// Where a titled group's title is drawn: one line across the head of the card, inside the
+// insets; empty for a group without a title.
+Rect TitleRect(Rect bounds, const Metrics& m = DesignMetrics);
 // Bounds for whole columns × rows of cells, with the top-left corner of bounds kept.
 Rect BoundsFor(Rect bounds, CellSize cell, int columns, int rows, const Metrics& m = DesignMetrics);
 // Rows needed for count cells in columns; at least one (an empty group has one row).

@@ -92,6 +92,7 @@ std::vector<GroupGeometry::Rect> LayoutKeeper::GroupBounds(const PanelModel& mod
         g.column = s.Column();
         g.isLargeIcon = s.IsLargeIcon();
         g.isTitleVisible = s.IsTitleVisible();
+        g.title = s.Title();
         bounds.push_back(ImportPlacement::BoundsOf(g, group->GetLinks().size()));
     }
     return bounds;

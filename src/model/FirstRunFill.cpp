@@ -218,12 +218,14 @@ std::vector<const FirstRunPlan::Group*> GroupsToMake(const FirstRunPlan::Plan& p
     return groups;
 }
 
-Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements) {
+Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements,
+                  const Titles& titles) {
     Outcome outcome;
     const std::wstring& folder = model.GetDataFolder();
     const std::vector<const FirstRunPlan::Group*> groups = GroupsToMake(plan);
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        std::vector<std::wstring> written;
+        // Each file written, with the name of the file it was made from.
+        std::vector<std::pair<std::wstring, std::wstring>> written;
         for (const FoundItem& item : groups[g]->items) {
             std::wstring problem;
             std::wstring path = WriteCopy(item, folder, problem);
@@ -233,7 +235,7 @@ Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::
                 outcome.failed.push_back({item.path, problem});
                 continue;
             }
-            written.push_back(std::move(path));
+            written.emplace_back(std::move(path), FirstRunPlan::NameOf(item.path));
         }
         if (written.empty()) {
             // An empty card would only be something more for the user to remove.
@@ -248,8 +250,9 @@ Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::
         }
         settings.SetIsLargeIcon(true);
         settings.SetIsTitleVisible(true);
-        for (const std::wstring& path : written) {
-            group->AppendLink(path.substr(path.find_last_of(L'\\') + 1), path);
+        settings.SetTitle(groups[g] == &plan.desktop ? titles.desktop : titles.programs);
+        for (const auto& [path, name] : written) {
+            group->AppendLink(path.substr(path.find_last_of(L'\\') + 1), path)->SetOwnName(name);
         }
         outcome.shortcuts += written.size();
         LOG_INF("FirstRunFill::AddGroups", L"Group \"" << groups[g]->name << L"\" made at (" << place.x << L", "

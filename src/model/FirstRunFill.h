@@ -47,15 +47,23 @@ struct Outcome {
     std::vector<FirstRunPlan::Skipped> failed; // items taken by the plan whose copy failed
 };
 
+// The titles the two groups get, in the user's language.
+struct Titles {
+    std::wstring desktop = L"Desktop";
+    std::wstring programs = L"Programs";
+};
+
 // The planned groups that get made: those with at least one item, Desktop first.
 std::vector<const FirstRunPlan::Group*> GroupsToMake(const FirstRunPlan::Plan& plan);
 
 // Adds one group per entry of GroupsToMake(plan) at its placement (large icons with names) and
 // writes a file into the model's Data folder for each item, under a fresh unique name: a ".lnk"
-// or ".url" is copied byte for byte, an ".exe" gets a new shortcut. An item whose file cannot be
-// written is left out and logged, and a group none of whose files could be written is not made.
-// placements holds one entry per group to make; missing entries place a group at (0, 0) with the
-// default columns. The model is marked changed when a group was made.
-Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements);
+// or ".url" is copied byte for byte, an ".exe" gets a new shortcut. Each shortcut is named after
+// the file it was made from (its name without the extension), and each group gets its title. An item whose file cannot
+// be written is left out and logged, and a group none of whose files could be written is not made. placements holds one
+// entry per group to make; missing entries place a group at (0, 0) with the default columns. The model is marked
+// changed when a group was made.
+Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements,
+                  const Titles& titles = Titles{});
 
 } // namespace FirstRunFill

@@ -111,7 +111,7 @@ ImportResult Import(std::string_view zip, IFileStore& decoder) {
                 continue;
             }
             used[found->first] = true;
-            imported.links.push_back({link.name, found->second->bytes, link.showToolTip});
+            imported.links.push_back({link.name, found->second->bytes, link.showToolTip, link.ownName});
         }
         result.groups.push_back(std::move(imported));
     }

@@ -36,6 +36,8 @@ struct ImportedLink {
     std::wstring name;
     std::string bytes;
     bool showToolTip = true;
+    // The shortcut's own name; empty when it shows its target's.
+    std::wstring ownName;
 };
 
 struct ImportedGroup {

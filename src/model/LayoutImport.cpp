@@ -17,6 +17,7 @@ LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::Im
         settings.SetColumn(s.column);
         settings.SetIsLargeIcon(s.isLargeIcon);
         settings.SetIsTitleVisible(s.isTitleVisible);
+        settings.SetTitle(s.title);
         if (s.hasBackground) {
             settings.SetBackgroundIndex(s.backgroundIndex);
         }
@@ -35,7 +36,9 @@ LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::Im
                 continue;
             }
             const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
-            group->AppendLink(name, path)->SetIsShowingToolTip(link.showToolTip);
+            LinkItemModel* added = group->AppendLink(name, path);
+            added->SetIsShowingToolTip(link.showToolTip);
+            added->SetOwnName(link.ownName);
             ++outcome.shortcuts;
         }
         outcome.groups.push_back(group);

@@ -57,6 +57,19 @@ void LinkGroupModel::MoveLink(int from, int to) {
     RaiseLinksChanged();
 }
 
+void LinkGroupModel::RenameLink(int index, std::wstring name) {
+    if (!NamesALink(index, mLinks.size())) {
+        LOG_ERR("LinkGroupModel::RenameLink", L"No shortcut at " << index << L" of " << mLinks.size());
+        return;
+    }
+    LinkItemModel& link = *mLinks[static_cast<std::size_t>(index)];
+    const std::wstring before = link.OwnName();
+    link.SetOwnName(std::move(name));
+    if (link.OwnName() != before) {
+        RaiseLinksChanged();
+    }
+}
+
 void LinkGroupModel::DeleteLink(int index) {
     if (!NamesALink(index, mLinks.size())) {
         LOG_ERR("LinkGroupModel::DeleteLink", L"No shortcut at " << index << L" of " << mLinks.size());

@@ -33,6 +33,9 @@ public:
     // move (0: before the first, count: after the last; below 0 or beyond: the end). Raises
     // OnLinksChanged only when the order changed. A from that names no shortcut changes nothing.
     void MoveLink(int from, int to);
+    // Gives the shortcut at index a name of its own (empty: its target's name again); raises
+    // OnLinksChanged when the name changed.
+    void RenameLink(int index, std::wstring name);
     // Destroys the shortcut at index (its file stays). An index that names no shortcut changes
     // nothing.
     void DeleteLink(int index);

@@ -33,3 +33,16 @@ void LinkGroupSettings::SetIsTitleVisible(bool isTitleVisible) {
 void LinkGroupSettings::SetBackgroundIndex(int backgroundIndex) {
     Assign(mBackgroundIndex, backgroundIndex);
 }
+
+void LinkGroupSettings::SetTitle(std::wstring title) {
+    Assign(mTitle, OneLineName(std::move(title)));
+}
+
+std::wstring OneLineName(std::wstring name) {
+    for (wchar_t& c : name) {
+        if (c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029) {
+            c = L' ';
+        }
+    }
+    return name;
+}

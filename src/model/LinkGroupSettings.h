@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The display settings of one group. Each setter raises OnChanged after it stored a value that
 // differs from the one it had, so a command that changes two fields raises it twice, and setting
@@ -22,6 +25,8 @@ public:
     bool IsTitleVisible() const { return mIsTitleVisible; }
     // Background and colour of the group, used modulo 7.
     int BackgroundIndex() const { return mBackgroundIndex; }
+    // The name the user gave the group, shown in the card's head; empty for a group without one.
+    const std::wstring& Title() const { return mTitle; }
 
     void SetX(int x);
     void SetY(int y);
@@ -29,6 +34,14 @@ public:
     void SetIsLargeIcon(bool isLargeIcon);
     void SetIsTitleVisible(bool isTitleVisible);
     void SetBackgroundIndex(int backgroundIndex);
+    // Line breaks and other control characters become blanks: a title is one line.
+    void SetTitle(std::wstring title);
+
+    // Keys of the group's section that this program does not know (written by a newer one), in
+    // the order read, so that a save writes them back. Setting them raises nothing.
+    using OtherKeys = std::vector<std::pair<std::wstring, std::wstring>>;
+    const OtherKeys& KeptKeys() const { return mKeptKeys; }
+    void SetKeptKeys(OtherKeys keys) { mKeptKeys = std::move(keys); }
 
 private:
     // Stores value and raises OnChanged when it differs from what field holds.
@@ -40,4 +53,10 @@ private:
     bool mIsLargeIcon = true;
     bool mIsTitleVisible = false;
     int mBackgroundIndex = 0;
+    std::wstring mTitle;
+    OtherKeys mKeptKeys;
 };
+
+// A name given to a group or a shortcut as one line: control characters (line breaks, tabs)
+// become blanks; everything else is kept as given.
+std::wstring OneLineName(std::wstring name);

@@ -5,6 +5,7 @@
 #include "foundation/win32/SystemFunction.h"
 #include "graphics/Graphic.h"
 #include "model/IconCacheFile.h"
+#include "model/LinkGroupSettings.h"
 #include "model/ShellLinkFile.h"
 
 #include <commctrl.h>
@@ -196,7 +197,14 @@ std::wstring LinkItemModel::FileStem() const {
     return dot == std::wstring::npos || dot == 0 ? mFileName : mFileName.substr(0, dot);
 }
 
+void LinkItemModel::SetOwnName(std::wstring name) {
+    mOwnName = OneLineName(std::move(name));
+}
+
 std::wstring LinkItemModel::ShownName() const {
+    if (!mOwnName.empty()) {
+        return mOwnName;
+    }
     return HasLook() && !mDisplayName.empty() ? mDisplayName : FileStem();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One shortcut of a group: a shell shortcut (.lnk) file in the Data folder. The program never
@@ -46,8 +47,17 @@ public:
     const std::wstring& DisplayName() const { return mDisplayName; }
     // The shortcut file's name without its extension: most often the name of what it starts.
     std::wstring FileStem() const;
-    // The name the panel shows; the file's stem until the shortcut's look is known.
+    // The name the user gave the shortcut (or that it kept from the file it was made from);
+    // empty when it shows its target's name.
+    const std::wstring& OwnName() const { return mOwnName; }
+    void SetOwnName(std::wstring name);
+    // The name the panel shows: its own name when it has one, else the target's, and the file's
+    // stem until the shortcut's look is known.
     std::wstring ShownName() const;
+    // Keys of the shortcut's section that this program does not know, kept for the next save.
+    using OtherKeys = std::vector<std::pair<std::wstring, std::wstring>>;
+    const OtherKeys& KeptKeys() const { return mKeptKeys; }
+    void SetKeptKeys(OtherKeys keys) { mKeptKeys = std::move(keys); }
     bool IsShowingToolTip() const { return mIsShowingToolTip; }
     void SetIsShowingToolTip(bool isShowingToolTip) { mIsShowingToolTip = isShowingToolTip; }
 
@@ -125,6 +135,8 @@ private:
     std::wstring mFileName;
     std::wstring mPath;
     std::wstring mDisplayName;
+    std::wstring mOwnName;
+    OtherKeys mKeptKeys;
     bool mIsShowingToolTip = true;
     Tessel::Common::UniqueIcon mLargeIcon;
     Tessel::Common::UniqueIcon mSmallIcon;

@@ -29,6 +29,39 @@ std::wstring LinkSectionName(std::size_t group, std::size_t link) {
     return GroupSectionName(group) + L"-Link-" + std::to_wstring(link);
 }
 
+// The keys this program reads from a group's and a shortcut's section; the others are kept as
+// they were read and written back after these.
+constexpr const wchar_t* GroupKeys[] = {
+    L"X", L"Y", L"Column", L"IsLargeIcon", L"IsTitleVisible", L"BackgroundIndex", L"LinkCount", L"Title"};
+constexpr const wchar_t* LinkKeys[] = {L"Lnk", L"IsShowingToolTip", L"Name"};
+
+template <std::size_t N> bool IsOneOf(std::wstring_view key, const wchar_t* const (&known)[N]) {
+    for (const wchar_t* each : known) {
+        if (CompareStringOrdinal(key.data(), static_cast<int>(key.size()), each, -1, TRUE) == CSTR_EQUAL) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <std::size_t N>
+std::vector<std::pair<std::wstring, std::wstring>> UnknownKeys(const IniDocument& store, IniDocument::SectionId section,
+                                                               const wchar_t* const (&known)[N]) {
+    std::vector<std::pair<std::wstring, std::wstring>> kept;
+    store.ForEachKeyName(section, [&](std::wstring_view key) {
+        if (!IsOneOf(key, known)) {
+            kept.emplace_back(std::wstring(key), store.ReadString(section, key, L""));
+        }
+    });
+    return kept;
+}
+
+void WriteKept(IniDocument& store, const std::wstring& section,
+               const std::vector<std::pair<std::wstring, std::wstring>>& kept) {
+    for (const auto& [key, value] : kept)
+        store.WriteString(section, key, value);
+}
+
 // A store of this size (some 3,000 shortcuts) takes long enough to read and parse that listing
 // the Data folder beside it is worth a thread; a smaller one is checked against a listing made
 // when first asked, and an empty or missing one needs none.
@@ -157,6 +190,8 @@ void PanelModel::Load() {
         int background = 0;
         settings.SetBackgroundIndex(
             store.TryReadInteger(section, L"BackgroundIndex", background) ? background : RandomBackgroundIndex());
+        settings.SetTitle(store.ReadString(section, L"Title", L""));
+        settings.SetKeptKeys(UnknownKeys(store, section, GroupKeys));
 
         for (const auto& [k, linkSection] : layout.LinkSections(g, store.ReadInteger(section, L"LinkCount", 0))) {
             std::wstring name = store.ReadString(linkSection, L"Lnk", L"");
@@ -169,8 +204,10 @@ void PanelModel::Load() {
             }
             placed.push_back(Placed{group, static_cast<int>(group->GetLinks().size()), g, k});
             std::wstring path = Tessel::Common::JoinPath(mDataFolder, name);
-            group->AppendLink(std::move(name), std::move(path))
-                ->SetIsShowingToolTip(store.ReadBool(linkSection, L"IsShowingToolTip", true));
+            LinkItemModel* link = group->AppendLink(std::move(name), std::move(path));
+            link->SetIsShowingToolTip(store.ReadBool(linkSection, L"IsShowingToolTip", true));
+            link->SetOwnName(store.ReadString(linkSection, L"Name", L""));
+            link->SetKeptKeys(UnknownKeys(store, linkSection, LinkKeys));
         }
     }
     std::vector<const Placed*> missing;
@@ -265,6 +302,7 @@ void PanelModel::Save() {
         return;
     }
     IniFile file(GetStorePath());
+    file.SetTravels(true);
     IniDocument& store = file.Document();
     store.WriteInteger(GroupSection, L"GroupCount", static_cast<int>(mGroups.size()));
     for (std::size_t g = 0; g < mGroups.size(); ++g) {
@@ -278,11 +316,20 @@ void PanelModel::Save() {
         store.WriteBool(section, L"IsTitleVisible", settings.IsTitleVisible());
         store.WriteInteger(section, L"BackgroundIndex", settings.BackgroundIndex());
         store.WriteInteger(section, L"LinkCount", static_cast<int>(group.GetLinks().size()));
+        // Written only when set, so that a store without titles is what it always was.
+        if (!settings.Title().empty()) {
+            store.WriteString(section, L"Title", settings.Title());
+        }
+        WriteKept(store, section, settings.KeptKeys());
         for (std::size_t k = 0; k < group.GetLinks().size(); ++k) {
             const LinkItemModel& link = *group.GetLinks()[k];
             const std::wstring linkSection = LinkSectionName(g, k);
             store.WriteString(linkSection, L"Lnk", link.FileName());
             store.WriteBool(linkSection, L"IsShowingToolTip", link.IsShowingToolTip());
+            if (!link.OwnName().empty()) {
+                store.WriteString(linkSection, L"Name", link.OwnName());
+            }
+            WriteKept(store, linkSection, link.KeptKeys());
         }
     }
     if (file.IsSavedAsIs()) {

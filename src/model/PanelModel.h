@@ -15,8 +15,12 @@
 //
 // The group store "groups.txt" in the Data folder keeps the groups between runs:
 //   [Group]           GroupCount
-//   [Group-g]         X, Y, Column, IsLargeIcon, IsTitleVisible, BackgroundIndex, LinkCount
-//   [Group-g-Link-k]  Lnk (the shortcut file's name in the Data folder), IsShowingToolTip
+//   [Group-g]         X, Y, Column, IsLargeIcon, IsTitleVisible, BackgroundIndex, LinkCount,
+//                     Title (only when the group has one)
+//   [Group-g-Link-k]  Lnk (the shortcut file's name in the Data folder), IsShowingToolTip,
+//                     Name (only when the shortcut has a name of its own)
+// Keys of those sections that this program does not know are kept with their group or shortcut
+// and written back after these.
 class PanelModel {
 public:
     using GroupList = std::vector<std::unique_ptr<LinkGroupModel>>;

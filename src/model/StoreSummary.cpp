@@ -27,6 +27,7 @@ StoreSummary SummarizeStore(const Tessel::Common::IniDocument& store) {
         group.isLargeIcon = store.ReadBool(section, L"IsLargeIcon", true);
         group.isTitleVisible = store.ReadBool(section, L"IsTitleVisible", false);
         group.hasBackground = store.TryReadInteger(section, L"BackgroundIndex", group.backgroundIndex);
+        group.title = store.ReadString(section, L"Title", L"");
         for (const std::size_t k : layout.Links(g, store.ReadInteger(section, L"LinkCount", 0))) {
             const std::wstring linkSection = section + L"-Link-" + std::to_wstring(k);
             std::wstring name = store.ReadString(linkSection, L"Lnk", L"");
@@ -39,7 +40,8 @@ StoreSummary SummarizeStore(const Tessel::Common::IniDocument& store) {
             if (seen.insert(FileNameKey(name)).second) {
                 summary.fileNames.push_back(name);
             }
-            group.links.push_back({std::move(name), store.ReadBool(linkSection, L"IsShowingToolTip", true)});
+            group.links.push_back({std::move(name), store.ReadBool(linkSection, L"IsShowingToolTip", true),
+                                   store.ReadString(linkSection, L"Name", L"")});
         }
         summary.groups.push_back(std::move(group));
     }

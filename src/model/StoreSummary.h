@@ -12,6 +12,8 @@ struct StoreSummary {
     struct Link {
         std::wstring name;
         bool showToolTip = true;
+        // The shortcut's own name; empty when it shows its target's.
+        std::wstring ownName;
     };
     struct Group {
         int x = 0;
@@ -22,6 +24,8 @@ struct StoreSummary {
         // Absent when the store gives none.
         bool hasBackground = false;
         int backgroundIndex = 0;
+        // Empty for a group without a title.
+        std::wstring title;
         // Entries whose "Lnk" is a shortcut file name, in order.
         std::vector<Link> links;
     };

@@ -47,6 +47,7 @@ constexpr COLORREF MatchedFill = RGB(255, 255, 255);
 constexpr COLORREF MatchedEdge = RGB(190, 206, 228);
 constexpr COLORREF SelectedFill = RGB(222, 236, 252);
 constexpr COLORREF SelectedRing = RGB(0, 95, 184);
+constexpr COLORREF TitleTextColor = RGB(40, 40, 40);
 // Corner ellipse of a chip and the ring's width (design pixels).
 constexpr int ChipCorner = 8;
 constexpr int RingWidth = 2;
@@ -82,6 +83,7 @@ void LinkGroupView::ReloadFromModel() {
     }
     const LinkGroupSettings& settings = mModel->GetSettings();
     mColumns = settings.Column();
+    mMetrics = G::WithTitle(mMetrics, !settings.Title().empty());
     mCellSize = G::CellSizeFor(settings.IsLargeIcon(), settings.IsTitleVisible(), mMetrics);
     // The store keeps places in the design's units, the same at every density.
     mBounds.left = mMetrics.scale.Px(settings.X());
@@ -91,6 +93,19 @@ void LinkGroupView::ReloadFromModel() {
 
 RECT LinkGroupView::GetBodyRect() const {
     return ToRECT(G::BodyOf(Bounds(), mMetrics));
+}
+
+RECT LinkGroupView::GetTitleRect() const {
+    return ToRECT(G::TitleRect(Bounds(), mMetrics));
+}
+
+RECT LinkGroupView::GetTitleRectOrPlace() const {
+    return ToRECT(G::TitleRect(Bounds(), G::WithTitle(mMetrics, true)));
+}
+
+bool LinkGroupView::IsOnTitle(POINT point) const {
+    const RECT title = GetTitleRect();
+    return PtInRect(&title, point) != FALSE;
 }
 
 RECT LinkGroupView::GetBoundsFor(int columns, int rows) const {
@@ -172,7 +187,7 @@ void LinkGroupView::PaintMatchedCell(TCanvas& canvas, const RECT& cell, bool sel
 
 LinkGroupView::Mark LinkGroupView::GetMark(int index) const {
     return index >= 0 && index < static_cast<int>(mMarks.size()) ? mMarks[static_cast<std::size_t>(index)]
-                                                                  : Mark::Normal;
+                                                                 : Mark::Normal;
 }
 
 void LinkGroupView::SetMarks(HWND window, std::vector<Mark> marks, int selected) {
@@ -336,6 +351,7 @@ void LinkGroupView::PaintContents(HDC dc, const RECT* update) {
     TCanvas canvas(dc);
     canvas.SetDpi(mMetrics.scale.Dpi());
     canvas.SetBrushStyle(TBrushStyle::bsClear);
+    PaintTitle(canvas, update);
     canvas.SetFontColor(small ? RGB(50, 50, 50) : RGB(100, 100, 100));
 
     for (int i = 0; i < count; ++i) {
@@ -391,13 +407,27 @@ void LinkGroupView::PaintContents(HDC dc, const RECT* update) {
 
         // Names are plain text: "&" is a character, not an accelerator mark.
         if (small || settings.IsTitleVisible()) {
-            RECT text =
-                ToRECT(G::NameRect(FromRECT(textCell), mCellSize, settings.IsLargeIcon(), settings.IsTitleVisible(),
-                                   mMetrics));
-            canvas.TextRect(text, link->DisplayName(),
+            RECT text = ToRECT(G::NameRect(FromRECT(textCell), mCellSize, settings.IsLargeIcon(),
+                                           settings.IsTitleVisible(), mMetrics));
+            canvas.TextRect(text, link->ShownName(),
                             (small ? 0 : DT_CENTER) | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
         }
     }
+}
+
+void LinkGroupView::PaintTitle(TCanvas& canvas, const RECT* update) const {
+    const std::wstring& title = mModel->GetSettings().Title();
+    const RECT rect = GetTitleRect();
+    RECT overlap;
+    if (title.empty() || IsRectEmpty(&rect) || (update != nullptr && !IntersectRect(&overlap, &rect, update))) {
+        return;
+    }
+    // The cells' own colour, a step darker and bold: the group's name reads before its contents.
+    // Plain text ("&" is a character); a title longer than the card ends in an ellipsis.
+    canvas.SetFontBold(true);
+    canvas.SetFontColor(TitleTextColor);
+    canvas.TextRect(rect, title, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
+    canvas.SetFontBold(false);
 }
 
 void LinkGroupView::InvalidateCell(HWND window, int index) {
@@ -476,7 +506,7 @@ void LinkGroupView::MouseMove(const ViewMouseArgs* args) {
     // A shortcut whose name has not arrived yet has no tooltip to show.
     if (link->IsShowingToolTip() && link->HasLook()) {
         if (OnShowToolTip) {
-            std::wstring text = link->DisplayName();
+            std::wstring text = link->ShownName();
             const RECT cell = GetCellRect(mHoverIndex);
             OnShowToolTip(this, text, POINT{cell.left, mBounds.top - mMetrics.scale.Px(ToolTipRise)});
         }
@@ -554,9 +584,8 @@ bool LinkGroupView::DragTo(const ViewDragArgs* args) {
         return false;
     }
     const auto movedBy = [&](const RECT& startBounds, POINT startPoint, auto change) {
-        SetBounds(
-            ToRECT(change(FromRECT(startBounds), args->position.x - startPoint.x, args->position.y - startPoint.y,
-                          mMetrics)));
+        SetBounds(ToRECT(
+            change(FromRECT(startBounds), args->position.x - startPoint.x, args->position.y - startPoint.y, mMetrics)));
     };
     if (const auto* move = mDragDropManager->Get<GroupMoveDrag>(); move != nullptr && move->group == this) {
         movedBy(move->startBounds, move->startPoint, G::MovedBy);

@@ -80,6 +80,11 @@ public:
     // Layout and hit testing.
     void ReloadFromModel();
     RECT GetBodyRect() const;
+    // Where the group's title is drawn; empty for a group without a title.
+    RECT GetTitleRect() const;
+    // The same, or where a title would stand on a group without one (over the head of its cells).
+    RECT GetTitleRectOrPlace() const;
+    bool IsOnTitle(POINT point) const;
     RECT GetBoundsFor(int columns, int rows) const;
     int GetRowCount(int columns) const;
     void GetColumnsAndRows(int& columns, int& rows) const;
@@ -137,6 +142,7 @@ private:
     int LinkCount() const;
     bool IsLinkIndex(int index) const { return index >= 0 && index < LinkCount(); }
     void ResizeToContent();
+    void PaintTitle(TCanvas& canvas, const RECT* update) const;
     // The chip under a shortcut the search matched, with the ring of the selected one.
     void PaintMatchedCell(TCanvas& canvas, const RECT& cell, bool selected) const;
     // Takes the cell and side under the point as the hovered one; true when the cell changed.

@@ -76,6 +76,14 @@ const CultureText ProgramTexts[] = {
     {L"MainWindow_Filter_Hint", L"Type to find a shortcut", L"输入名称或拼音查找快捷方式"},
     {L"Options_Tab_General_LbHotkey", L"Show the panel and search with", L"显示面板并搜索的快捷键"},
     {L"Options_Tab_General_HotkeyTaken", L"Another program uses these keys", L"其他程序已占用此快捷键"},
+    {L"MainWindow_Menu_RenameGroup", L"Rename Group...", L"重命名组..."},
+    {L"MainWindow_Menu_RenameShortcut", L"Rename...", L"重命名..."},
+    {L"MainWindow_Menu_ResetName", L"Reset Name", L"恢复原名"},
+    {L"Access_TitledGroup", L"%1, %2", L"%1，%2"},
+    {L"Access_RenameGroup", L"Name of the group %1", L"第 %1 组的名称"},
+    {L"Access_RenameShortcut", L"Name of the shortcut %1", L"快捷方式 %1 的名称"},
+    {L"FirstRun_DesktopTitle", L"Desktop", L"桌面"},
+    {L"FirstRun_ProgramsTitle", L"Programs", L"程序"},
 };
 
 std::string ResourceBytes(const wchar_t* name) {

@@ -92,13 +92,18 @@ def read_ini(text):
 
 
 def read_groups(path):
-    """The groups of the group store at path, each a dict of its keys with 'links' in order."""
-    sections = read_ini(Path(path).read_bytes().decode('utf-8', errors='replace'))
+    """The groups of the group store at path (ANSI or UTF-16LE by its byte-order mark), each a
+    dict of its keys with 'links' and 'names' in order."""
+    data = Path(path).read_bytes()
+    text = data[2:].decode('utf-16-le') if data.startswith(b'\xff\xfe') else data.decode('utf-8', errors='replace')
+    sections = read_ini(text)
     groups = []
     for g in range(int(sections.get('Group', {}).get('GroupCount', 0))):
         group = dict(sections.get(f'Group-{g}', {}))
-        group['links'] = [sections.get(f'Group-{g}-Link-{k}', {}).get('Lnk')
-                          for k in range(int(group.get('LinkCount', 0)))]
+        links = [sections.get(f'Group-{g}-Link-{k}', {}) for k in range(int(group.get('LinkCount', 0)))]
+        group['links'] = [link.get('Lnk') for link in links]
+        # The shortcuts' own names; None for one that shows its target's.
+        group['names'] = [link.get('Name') for link in links]
         groups.append(group)
     return groups
 

@@ -3,21 +3,24 @@ and the Start menu; one click makes a group of the Desktop's shortcuts and one o
 programs, copies them into the Data folder and leaves the user's own files as they were."""
 
 import hashlib
+import json
 import re
 import shutil
 import subprocess
 import unittest
 
 from harness import HELPER, read_groups, utf8_locale, wait_for
+from test_accessibility import ROLE_LIST
 from test_commands import CommandsTestCase
 from test_display_scale import px
 
 # The cell centre of shortcut index of a stored group of large icons with names, in design pixels:
-# the group's corner, the card's margin (5, 7), the cell area's inset (14, 14 + 5) and half a cell
-# of 70 x 80.
+# the group's corner, the card's margin (5, 7), the cell area's inset (14, 14 + 5), the title line
+# (20) of a titled group and half a cell of 70 x 80.
 def cell_centre(group, index):
     row, column = divmod(index, int(group['Column']))
-    return (int(group['X']) + 5 + 14 + 70 * column + 35, int(group['Y']) + 7 + 14 + 5 + 80 * row + 40)
+    title = 20 if group.get('Title') else 0
+    return (int(group['X']) + 5 + 14 + 70 * column + 35, int(group['Y']) + 7 + 14 + 5 + title + 80 * row + 40)
 
 
 class FirstRunCase(CommandsTestCase):
@@ -225,6 +228,55 @@ class OfferAtScale:
         self.session.save_screenshot(f'filled-{self.language.split(".")[0]}-{self.dpi}')
         self.assertEqual(self.app.close(), 0)
         self.assertEqual((self.desktop / f'{self.name}.lnk').read_bytes(), original)
+
+
+class NamesKept:
+    """Mixed into a case per scale: the fill names each copy after the file it was made from and
+    titles its group; the panel, the store and a screen reader in another process, which finds
+    the offer and presses it, all say those names."""
+
+    NAMES = ('Registry Editor', '记事本', 'Example Site')
+
+    def test_copies_keep_their_files_names_and_the_group_its_title(self):
+        env = utf8_locale('en_US.UTF-8')
+        self.desktop.mkdir(parents=True, exist_ok=True)
+        self.shortcut(self.desktop / 'Registry Editor.lnk', r'C:\windows\regedit.exe', env)
+        self.shortcut(self.desktop / '记事本.lnk', r'C:\windows\notepad.exe', env)
+        (self.desktop / 'Example Site.url').write_bytes(b'[InternetShortcut]\r\nURL=https://www.example.com/\r\n')
+        self.start_fresh(**env)
+
+        tree = json.loads(self.session.helper('accessible', 'TMainForm'))
+        controls = {child['name']: child for child in tree['children'] if child['role'] != ROLE_LIST}
+        offer = 'Fill it from my Desktop and Start menu'
+        self.assertIn(offer, controls)
+        self.assertEqual(controls[offer]['action'], 'Press')
+        self.assertIn('Please click the "+" button to create a new group.', controls)
+        since = self.session.log_count()
+        self.assertEqual(self.session.helper('accessible', 'TMainForm', offer).strip(), 'done')
+        self.assertEqual(self.session.wait_for_log(r'^Filled from the Desktop and the Start menu: ', since=since)['message'],
+                         'Filled from the Desktop and the Start menu: 1 groups, 3 shortcuts, 0 items not taken')
+
+        (group,) = self.stored_groups(1)
+        self.assertEqual(group['Title'], 'Desktop')
+        self.assertEqual(sorted(group['names']), sorted(self.NAMES))
+        self.assertTrue((self.links / 'groups.txt').read_bytes().startswith(b'\xff\xfe'), 'UTF-16LE with its mark')
+        self.session.wait_for_log(r'^Icon cache written: 3 shortcuts')
+        tree = json.loads(self.session.helper('accessible', 'TMainForm'))
+        (listed,) = [child for child in tree['children'] if child['role'] == ROLE_LIST]
+        self.assertEqual(listed['name'], 'Desktop, 3 shortcuts')
+        self.assertEqual([link['name'] for link in listed['children']], group['names'])
+        self.session.save_screenshot(f'names-kept-{self.dpi}')
+        self.assertEqual(self.app.close(), 0)
+        self.assertFalse([l for l in self.session.log_lines() if l['level'] == 'ERR'])
+
+
+class NamesKeptTest(NamesKept, FirstRunCase):
+    locale = None
+
+
+class NamesKeptAtDoubleScaleTest(NamesKept, FirstRunCase):
+    locale = None
+    dpi = 192
 
 
 class ChineseOfferTest(OfferAtScale, FirstRunCase):

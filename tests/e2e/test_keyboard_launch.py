@@ -34,7 +34,7 @@ class KeyboardTestCase(CommandsTestCase):
     locale = None
     language = 'en_US.UTF-8'
 
-    def start_launcher(self, hotkey='Ctrl+Alt+Space', held=True):
+    def start_launcher(self, hotkey='Ctrl+Alt+Space', held=True, groups=GROUPS):
         self.session.log_folder.mkdir(parents=True, exist_ok=True)
         (self.session.log_folder / 'debug.txt').write_bytes(b'')
         links = self.session.data_folder / 'Data'
@@ -49,7 +49,7 @@ class KeyboardTestCase(CommandsTestCase):
                               env=self.session.environment(**utf8_locale(self.language)), cwd=str(self.session.prefix),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         self.assertEqual(made.returncode, 0)
-        self.session.write_store(*GROUPS)
+        self.session.write_store(*groups)
         self.app = self.session.start(**utf8_locale(self.language))
         self.button = self.session.wait_for_window('Zenpane')
         self.panel = self.session.wait_for_window('Tilebay')

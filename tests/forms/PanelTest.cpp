@@ -675,7 +675,7 @@ TEST_F(PanelTest, TheKeyboardFocusIsWhatReadersSeeAndObjectsOfAGoneGroupAnswerNo
     ASSERT_TRUE(SUCCEEDED(ObjectFromLresult(answer, IID_IAccessible, 0, reinterpret_cast<void**>(&root))));
     long count = 0;
     ASSERT_EQ(root->get_accChildCount(&count), S_OK);
-    EXPECT_EQ(count, 2 + 4) << "two groups and the band's four controls";
+    EXPECT_EQ(count, 2 + 6) << "two groups and the band's six controls";
     EXPECT_EQ(name(root, 1), L"Group 1, 3 shortcuts");
     EXPECT_EQ(name(root, 2), L"Group 2, 1 shortcut");
 
@@ -715,7 +715,7 @@ TEST_F(PanelTest, TheKeyboardFocusIsWhatReadersSeeAndObjectsOfAGoneGroupAnswerNo
     EXPECT_TRUE(FAILED(second->get_accChildCount(&count)));
     EXPECT_EQ(name(second, CHILDID_SELF), L"");
     ASSERT_EQ(root->get_accChildCount(&count), S_OK);
-    EXPECT_EQ(count, 1 + 4);
+    EXPECT_EQ(count, 1 + 6);
     second->Release();
     root->Release();
 }
@@ -735,9 +735,9 @@ TEST_F(PanelTest, ReadersIdsOutOfRangeAreRefusedAndAGoneGroupsObjectStaysGone) {
     ASSERT_TRUE(SUCCEEDED(child->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&second))));
     child->Release();
 
-    // Two groups of 3 and 1 shortcuts, then the band's four controls.
+    // Two groups of 3 and 1 shortcuts, then the band's six controls.
     for (const LONG bad :
-         {LONG_MIN, LONG_MIN + 1, -1L, 2L + 4L + 1L, 0x7FFEL, 0x10000L, 0x20004L, 0x30001L, 0x2FFFFL, LONG_MAX}) {
+         {LONG_MIN, LONG_MIN + 1, -1L, 2L + 6L + 1L, 0x7FFEL, 0x10000L, 0x20004L, 0x30001L, 0x2FFFFL, LONG_MAX}) {
         SCOPED_TRACE(bad);
         BSTR text = nullptr;
         EXPECT_EQ(root->get_accName(id(bad), &text), E_INVALIDARG);
@@ -764,7 +764,7 @@ TEST_F(PanelTest, ReadersIdsOutOfRangeAreRefusedAndAGoneGroupsObjectStaysGone) {
     EXPECT_EQ(second->get_accChildCount(&count), RPC_E_DISCONNECTED);
     EXPECT_EQ(second->get_accName(id(CHILDID_SELF), &text), E_INVALIDARG);
     ASSERT_EQ(root->get_accChildCount(&count), S_OK);
-    EXPECT_EQ(count, 4 + 4);
+    EXPECT_EQ(count, 4 + 6);
     second->Release();
     root->Release();
 }

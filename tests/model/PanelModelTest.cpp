@@ -618,3 +618,107 @@ TEST_F(DataFolder, TheStoreIsNotReplacedBeforeItsBackupOfThisRunIsKept) {
     EXPECT_EQ(ReadFileBytes(folder / L"groups.txt.bak"), stored);
     EXPECT_NE(Store().find("X=40"), std::string::npos);
 }
+
+namespace {
+
+// A store as UTF-16LE with its byte-order mark, as one is written when the ANSI code page cannot
+// hold its names.
+std::string Utf16Store(const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+// One group of one shortcut; head and link are the group's and the shortcut's extra lines.
+std::wstring NamedStore(const std::wstring& head, const std::wstring& link) {
+    return L"[Group]\r\nGroupCount=1\r\n"
+           L"[Group-0]\r\nX=8\r\nY=16\r\nColumn=5\r\nIsLargeIcon=1\r\nIsTitleVisible=1\r\nBackgroundIndex=2\r\n"
+           L"LinkCount=1\r\n" +
+           head + L"[Group-0-Link-0]\r\nLnk=zzz1.lnk\r\nIsShowingToolTip=1\r\n" + link;
+}
+
+} // namespace
+
+TEST_F(DataFolder, TitlesNamesAndUnknownKeysSurviveALoadAndASaveAndGoWithoutATrace) {
+    const std::wstring longTitle(10000, L'T');
+    struct Case {
+        const char* what;
+        std::wstring head, link;
+        std::wstring title, name;
+        bool wide;
+    };
+    const Case cases[] = {
+        {"no title, no name", L"", L"", L"", L"", false},
+        {"ASCII title and name", L"Title=Work\r\n", L"Name=My Editor\r\n", L"Work", L"My Editor", false},
+        {"Chinese title and name", L"Title=游戏\r\n", L"Name=记事本\r\n", L"游戏", L"记事本", true},
+        {"emoji outside the BMP", L"Title=Fun \U0001F3AE\r\n", L"", L"Fun \U0001F3AE", L"", true},
+        {"signs and leading blanks", L"Title=\"  a=b; c\"\r\n", L"Name=\";x=1 \"\r\n", L"  a=b; c", L";x=1 ", false},
+        {"a 10,000-character title", L"Title=" + longTitle + L"\r\n", L"", longTitle, L"", false},
+        {"keys of a newer program", L"Title=Games\r\nColour=red\r\nIcons=Round\r\n", L"Name=Ed\r\nPinned=1\r\n",
+         L"Games", L"Ed", false},
+    };
+    Touch(L"zzz1.lnk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring text = NamedStore(c.head, c.link);
+        const std::string bytes = c.wide ? Utf16Store(text) : Narrow(text);
+        WriteStore(bytes);
+        model.Load();
+        ASSERT_EQ(model.GetGroups().size(), 1u);
+        LinkGroupModel& group = *model.GetGroups()[0];
+        EXPECT_EQ(group.GetSettings().Title(), c.title);
+        ASSERT_EQ(group.GetLinks().size(), 1u);
+        EXPECT_EQ(group.GetLinks()[0]->OwnName(), c.name);
+        if (!c.name.empty()) {
+            EXPECT_EQ(group.GetLinks()[0]->ShownName(), c.name);
+        }
+
+        // Written again as read, with what this program does not know kept in its section.
+        model.SetChanged();
+        model.Save();
+        EXPECT_EQ(Store(), bytes);
+        if (c.wide) {
+            wchar_t read[64] = {};
+            GetPrivateProfileStringW(L"Group-0", L"Title", L"", read, 64, (folder / L"groups.txt").c_str());
+            EXPECT_EQ(std::wstring(read), c.title) << "the platform's profile functions read the store";
+        }
+
+        // Without its title and name the group is stored as if it never had them.
+        group.GetSettings().SetTitle(L"");
+        group.RenameLink(0, L"");
+        model.Save();
+        std::wstring head = c.head;
+        std::wstring link = c.link;
+        for (std::wstring* lines : {&head, &link}) {
+            for (const wchar_t* key : {L"Title=", L"Name="}) {
+                if (lines->rfind(key, 0) == 0) {
+                    lines->erase(0, lines->find(L"\r\n") + 2);
+                }
+            }
+        }
+        const std::wstring plain = NamedStore(head, link);
+        const bool stillWide = plain.find_first_of(L"游\xD83C") != std::wstring::npos;
+        EXPECT_EQ(Store(), stillWide ? Utf16Store(plain) : Narrow(plain));
+    }
+}
+
+TEST_F(DataFolder, ATitleOrNameIsOneLine) {
+    Touch(L"zzz1.lnk");
+    LinkGroupModel* group = model.AddGroup(0, 0);
+    group->AppendLink(L"zzz1.lnk", folder / L"zzz1.lnk");
+    group->GetSettings().SetTitle(L"Two\r\nlines\tand\x2028more");
+    group->RenameLink(0, L"a\nb");
+    model.Save();
+    PanelModel fresh;
+    fresh.SetDataFolder(folder.Path());
+    fresh.Load();
+    EXPECT_EQ(fresh.GetGroups()[0]->GetSettings().Title(), L"Two  lines and more");
+    EXPECT_EQ(fresh.GetGroups()[0]->GetLinks()[0]->OwnName(), L"a b");
+}

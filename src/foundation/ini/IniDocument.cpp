@@ -464,17 +464,12 @@ std::vector<std::wstring> IniDocument::SectionNames() const {
 }
 
 std::vector<std::wstring> IniDocument::KeyNames(std::wstring_view section) const {
+    return KeyNames(FindSectionId(section));
+}
+
+std::vector<std::wstring> IniDocument::KeyNames(SectionId found) const {
     std::vector<std::wstring> names;
-    const SectionId found = FindSectionId(section);
-    if (found == NoSection) {
-        return names;
-    }
-    const std::vector<Line>& lines = mSections[found].lines;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == LineKind::Entry && FindKeyLine(found, Key(lines[i])) == i) {
-            names.emplace_back(Key(lines[i]));
-        }
-    }
+    ForEachKeyName(found, [&names](std::wstring_view key) { names.emplace_back(key); });
     return names;
 }
 

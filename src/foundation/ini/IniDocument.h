@@ -62,6 +62,19 @@ public:
     }
     // Names of the keys of a section, in file order, each once.
     std::vector<std::wstring> KeyNames(std::wstring_view section) const;
+    std::vector<std::wstring> KeyNames(SectionId section) const;
+    // The same names without copying them, valid until the document changes.
+    template <typename Visit> void ForEachKeyName(SectionId section, Visit&& visit) const {
+        if (section == NoSection || section >= mSections.size()) {
+            return;
+        }
+        const std::vector<Line>& lines = mSections[section].lines;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].kind == LineKind::Entry && FindKeyLine(section, Key(lines[i])) == i) {
+                visit(Key(lines[i]));
+            }
+        }
+    }
 
     // Sets a value: the first entry of that key is rewritten in place; a new key goes after the
     // last entry of its section; a new section goes at the end. Line breaks in a value become

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace Tessel::Common {
 
 namespace {
@@ -69,18 +71,21 @@ bool IniFile::Load() {
 }
 
 void IniFile::Save() const {
-    if (!ReplaceFileAtomically(mPath, Encode(mDocument.ToText()))) {
+    if (!ReplaceFileAtomically(mPath, Encode(mDocument.ToText(), mTravels))) {
         throw Exception(L"Unable to write to " + mPath);
     }
 }
 
 bool IniFile::IsSavedAsIs() const {
-    return FileHoldsBytes(mPath, Encode(mDocument.ToText()));
+    return FileHoldsBytes(mPath, Encode(mDocument.ToText(), mTravels));
 }
 
-std::string IniFile::Encode(std::wstring_view text) {
+std::string IniFile::Encode(std::wstring_view text, bool travels) {
     if (text.empty()) {
         return {};
+    }
+    if (travels && std::any_of(text.begin(), text.end(), [](wchar_t c) { return c > 0x7F; })) {
+        return EncodeUtf16LE(text);
     }
     const UINT codePage = GetACP();
     // UTF-8 as the ANSI code page holds every character; the other code pages report a loss.

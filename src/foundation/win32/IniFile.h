@@ -34,15 +34,22 @@ public:
     // Whether the file on disk holds exactly what Save would write.
     bool IsSavedAsIs() const;
 
-    // The bytes written for a text: the ANSI code page when every character fits it, else
-    // UTF-16LE with a byte order mark, which the profile functions read as well.
-    static std::string Encode(std::wstring_view text);
+    // A file that travels between PCs (copied, exported, synced) is written in ANSI only while
+    // it is plain ASCII: the same bytes of another code page would read as other characters on a
+    // PC whose code page differs.
+    void SetTravels(bool travels) { mTravels = travels; }
+
+    // The bytes written for a text: the ANSI code page when every character fits it (and, for a
+    // file that travels, every character is ASCII), else UTF-16LE with a byte order mark, which
+    // the profile functions read as well.
+    static std::string Encode(std::wstring_view text, bool travels = false);
     static std::wstring Decode(std::string_view bytes);
 
 private:
     std::wstring mPath;
     IniDocument mDocument;
     std::size_t mBytesRead = 0;
+    bool mTravels = false;
 };
 
 } // namespace Tessel::Common

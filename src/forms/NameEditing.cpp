@@ -1,0 +1,246 @@
+#include "forms/NameEditing.h"
+
+#include "forms/PanelTexts.h"
+#include "foundation/logging/Log.h"
+#include "framework/ErrorSink.h"
+#include "framework/Form.h"
+#include "framework/StdCtrls.h"
+#include "graphics/Canvas.h"
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "views/LinkGroupView.h"
+
+#include <algorithm>
+
+namespace {
+
+// The box, in design pixels: its height, its font's, and the least width it takes (a shortcut's
+// name is often wider than its cell).
+constexpr int BoxHeight = 22;
+constexpr int BoxFontHeight = 14;
+constexpr int LeastWidth = 140;
+
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == 0x3000 || c == 0x00A0;
+}
+
+} // namespace
+
+std::wstring TrimmedName(const std::wstring& typed) {
+    std::size_t first = 0;
+    std::size_t last = typed.size();
+    while (first < last && IsBlank(typed[first])) {
+        ++first;
+    }
+    while (last > first && IsBlank(typed[last - 1])) {
+        --last;
+    }
+    return typed.substr(first, last - first);
+}
+
+NameEditing::NameEditing(TForm& panel, GroupViews& views, const PanelTexts& texts)
+    : mPanel(panel), mViews(views), mTexts(texts) {
+    // What the box renames is going: the box goes with it, and nothing is renamed.
+    mViews.OnForget([this](LinkGroupView* view) {
+        if (mActive && mViews.IdOf(view) == mGroup) {
+            Close();
+        }
+    });
+}
+
+NameEditing::~NameEditing() = default;
+
+TEdit& NameEditing::Box() {
+    if (mBox == nullptr) {
+        mBox = std::make_unique<TEdit>(mPanel);
+        mBox->SetVisible(false);
+        mBox->OnKeyDown = [this](WORD key) { return BoxKey(key); };
+        mBox->OnExit = [this] { Guarded([this] { Commit(); }); };
+        mPanel.CreateControlWindow(*mBox);
+    }
+    return *mBox;
+}
+
+RECT NameEditing::PlaceFor(LinkGroupView* view, int index) const {
+    const Tessel::Common::DisplayScale scale = mPanel.Scale();
+    const int height = scale.Px(BoxHeight);
+    RECT place{};
+    if (index < 0) {
+        place = view->GetTitleRectOrPlace();
+    } else {
+        const RECT cell = view->GetCellRect(index);
+        const int width = std::max<int>(cell.right - cell.left, scale.Px(LeastWidth));
+        const int middle = (cell.left + cell.right) / 2;
+        // Over the name: the lower part of a cell with a name under its icon, the whole row of a
+        // small one, the lower edge of a large icon without a name.
+        const int top = std::max<int>(cell.top, cell.bottom - height);
+        place = RECT{middle - width / 2, top, middle - width / 2 + width, top + height};
+        if (view->GetCellHeight() <= height) {
+            place.left = cell.left;
+            place.right = cell.left + width;
+        }
+    }
+    // Centred on the line it covers, and whole on the panel.
+    const int middle = (place.top + place.bottom) / 2;
+    place.top = middle - height / 2;
+    place.bottom = place.top + height;
+    const int width = place.right - place.left;
+    place.left = std::clamp<int>(place.left, 0, std::max(0, mPanel.ClientWidth() - width));
+    place.right = place.left + width;
+    return place;
+}
+
+void NameEditing::Open(LinkGroupView* view, int index) {
+    if (view == nullptr || view->GetModel() == nullptr) {
+        return;
+    }
+    if (mActive) {
+        Commit();
+    }
+    const auto& links = view->GetModel()->GetLinks();
+    if (index >= static_cast<int>(links.size())) {
+        return;
+    }
+    std::wstring name;
+    std::wstring what;
+    if (index < 0) {
+        name = view->GetModel()->GetSettings().Title();
+        what = PanelTexts::Fill(mTexts.Text(L"Access_RenameGroup", L"Name of the group %1"),
+                                {std::to_wstring(mViews.ReadingPositionOf(view) + 1)});
+        mLink = nullptr;
+    } else {
+        const LinkItemModel& link = *links[static_cast<std::size_t>(index)];
+        name = link.ShownName();
+        what = PanelTexts::Fill(mTexts.Text(L"Access_RenameShortcut", L"Name of the shortcut %1"), {name});
+        mLink = &link;
+    }
+    mGroup = mViews.IdOf(view);
+    mIndex = index;
+    mActive = true;
+
+    TEdit& box = Box();
+    const Tessel::Common::DisplayScale scale = mPanel.Scale();
+    LOGFONTW font = SystemMessageFont();
+    font.lfHeight = -scale.Px(BoxFontHeight);
+    font.lfWidth = 0;
+    Tessel::Common::UniqueFont made(CreateFontIndirectW(&font));
+    if (made) {
+        box.SetFont(made.Get());
+        mFont = std::move(made);
+    }
+    const RECT place = PlaceFor(view, index);
+    box.SetBounds(place.left, place.top, place.right - place.left, place.bottom - place.top);
+    box.SetAccessibleName(what);
+    box.SetText(name);
+    box.SetVisible(true);
+    if (box.Handle() != nullptr) {
+        // Above the cards, which the panel draws itself.
+        SetWindowPos(box.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    box.SetFocus();
+    box.SelectAll();
+    LOG_INF("NameEditing::Open", (index < 0 ? L"Renaming group " : L"Renaming shortcut ")
+                                     << (index < 0 ? std::to_wstring(mViews.ReadingPositionOf(view) + 1) : name));
+}
+
+LinkItemModel* NameEditing::Renamed(LinkGroupView* view, int index, const LinkItemModel* link) {
+    const auto& links = view->GetModel()->GetLinks();
+    if (index < 0 || index >= static_cast<int>(links.size()) || links[static_cast<std::size_t>(index)].get() != link) {
+        return nullptr;
+    }
+    return links[static_cast<std::size_t>(index)].get();
+}
+
+void NameEditing::Commit() {
+    if (!mActive) {
+        return;
+    }
+    const std::wstring typed = TrimmedName(mBox->Text());
+    LinkGroupView* view = mViews.Find(mGroup);
+    const int index = mIndex;
+    const LinkItemModel* renamed = mLink;
+    Close();
+    if (view == nullptr || view->GetModel() == nullptr) {
+        LOG_INF("NameEditing::Commit", L"The group renamed went before the name was kept");
+        return;
+    }
+    LinkGroupModel& group = *view->GetModel();
+    if (index < 0) {
+        const std::wstring before = group.GetSettings().Title();
+        group.GetSettings().SetTitle(typed);
+        if (group.GetSettings().Title() == before) {
+            return;
+        }
+        LOG_INF("NameEditing::Commit", L"Group " << mViews.ReadingPositionOf(view) + 1
+                                                 << (typed.empty() ? L" has no title now" : L" titled " + typed));
+    } else {
+        LinkItemModel* link = Renamed(view, index, renamed);
+        if (link == nullptr) {
+            LOG_INF("NameEditing::Commit", L"The shortcut renamed moved or went before the name was kept");
+            return;
+        }
+        const std::wstring before = link->OwnName();
+        group.RenameLink(index, typed);
+        if (link->OwnName() == before) {
+            return;
+        }
+        LOG_INF("NameEditing::Commit", L"Shortcut "
+                                           << link->FileName()
+                                           << (typed.empty() ? L" shows its target's name again" : L" named " + typed));
+    }
+    view->RefreshFromModel();
+    if (OnRenamed) {
+        OnRenamed(view);
+    }
+}
+
+void NameEditing::ResetName(LinkGroupView* view, int index) {
+    if (view == nullptr || view->GetModel() == nullptr) {
+        return;
+    }
+    const auto& links = view->GetModel()->GetLinks();
+    if (index < 0 || index >= static_cast<int>(links.size()) ||
+        links[static_cast<std::size_t>(index)]->OwnName().empty()) {
+        return;
+    }
+    LOG_INF("NameEditing::ResetName",
+            L"Shortcut " << links[static_cast<std::size_t>(index)]->FileName() << L" shows its target's name again");
+    view->GetModel()->RenameLink(index, L"");
+    view->RefreshFromModel();
+    if (OnRenamed) {
+        OnRenamed(view);
+    }
+}
+
+void NameEditing::Cancel() {
+    if (mActive) {
+        LOG_INF("NameEditing::Cancel", L"Renaming given up");
+        Close();
+    }
+}
+
+void NameEditing::Close() {
+    mActive = false;
+    mLink = nullptr;
+    if (mBox == nullptr) {
+        return;
+    }
+    const bool hadKeyboard = mBox->Handle() != nullptr && GetFocus() == mBox->Handle();
+    mBox->SetVisible(false);
+    if (hadKeyboard && mPanel.Handle() != nullptr) {
+        ::SetFocus(mPanel.Handle());
+    }
+}
+
+bool NameEditing::BoxKey(WORD key) {
+    switch (key) {
+    case VK_RETURN:
+        Guarded([this] { Commit(); });
+        return true;
+    case VK_ESCAPE:
+        Cancel();
+        return true;
+    default:
+        return false;
+    }
+}
