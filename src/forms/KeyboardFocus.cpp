@@ -2,6 +2,7 @@
 
 #include "forms/GroupViews.h"
 #include "forms/PanelAccessible.h"
+#include "forms/PanelBand.h"
 #include "foundation/logging/Log.h"
 #include "framework/Accessibility.h"
 #include "framework/Form.h"
@@ -24,7 +25,8 @@ bool ShiftDown() {
 
 } // namespace
 
-KeyboardFocus::KeyboardFocus(TForm& panel, GroupViews& views) : mPanel(panel), mViews(views) {
+KeyboardFocus::KeyboardFocus(TForm& panel, GroupViews& views, PanelBand& band)
+    : mPanel(panel), mViews(views), mBand(band) {
     mViews.OnForget([this](LinkGroupView* view) {
         if (mView == view) {
             Forget();
@@ -49,6 +51,7 @@ void KeyboardFocus::Set(LinkGroupView* view, int index) {
         index = -1;
     }
     const bool moved = view != mView || index != mIndex;
+    SetControl(nullptr);
     if (mView != nullptr && mView != view) {
         mView->SetGroupFocused(mPanel.Handle(), false);
     }
@@ -67,6 +70,17 @@ void KeyboardFocus::Set(LinkGroupView* view, int index) {
                                                                 << (link != nullptr ? L", " + link->FileName() : L""));
         Announce();
     }
+}
+
+void KeyboardFocus::Forget() {
+    mView = nullptr;
+    mIndex = -1;
+    SetControl(nullptr);
+}
+
+void KeyboardFocus::SetControl(TGraphicControl* control) {
+    mControl = control;
+    mPanel.SetKeyControl(control);
 }
 
 void KeyboardFocus::Clear() {
@@ -97,19 +111,38 @@ void KeyboardFocus::Announce() {
 }
 
 void KeyboardFocus::MoveToGroup(bool forward) {
+    // The stops in Tab order: the groups in reading order, then the band's controls.
     const std::vector<LinkGroupView*> groups = mViews.InReadingOrder();
-    if (groups.empty()) {
+    const std::vector<TGraphicControl*> controls = mBand.KeyStops();
+    const std::size_t count = groups.size() + controls.size();
+    if (count == 0) {
         return;
     }
-    const auto at = std::find(groups.begin(), groups.end(), mView);
-    std::size_t next = 0;
-    if (at == groups.end()) {
-        next = forward ? 0 : groups.size() - 1;
-    } else {
-        const std::size_t current = static_cast<std::size_t>(at - groups.begin());
-        next = forward ? (current + 1) % groups.size() : (current + groups.size() - 1) % groups.size();
+    std::size_t current = count;
+    if (mControl != nullptr) {
+        const auto at = std::find(controls.begin(), controls.end(), mControl);
+        current = at == controls.end() ? count : groups.size() + static_cast<std::size_t>(at - controls.begin());
+    } else if (const auto at = std::find(groups.begin(), groups.end(), mView); at != groups.end()) {
+        current = static_cast<std::size_t>(at - groups.begin());
     }
-    Set(groups[next], 0);
+    std::size_t next = 0;
+    if (current == count) {
+        next = forward ? 0 : count - 1;
+    } else {
+        next = forward ? (current + 1) % count : (current + count - 1) % count;
+    }
+    if (next < groups.size()) {
+        Set(groups[next], 0);
+        return;
+    }
+    // Off the groups: their rings go, and the control's shows.
+    Set(nullptr, -1);
+    SetControl(controls[next - groups.size()]);
+    LOG_INF("TMainForm::SetKeyFocus",
+            L"Keyboard on the band's control " << next - groups.size() + 1 << L" of " << controls.size());
+    if (OnControlFocused) {
+        OnControlFocused(mControl);
+    }
 }
 
 void KeyboardFocus::Move(CellNavigation::Direction direction) {
@@ -196,6 +229,14 @@ bool KeyboardFocus::Key(UINT message, WPARAM key) {
         // The system would open the menu a second time when the menu key is let go.
         return key == VK_APPS;
     }
+    if (mControl != nullptr && key == VK_RETURN) {
+        // A control hidden or turned off since (the offer once the panel is filled) does nothing.
+        if (mControl->Visible() && mControl->Enabled()) {
+            LOG_USER_ACTION("TMainForm::PressKeyControl");
+            mControl->PerformClick();
+        }
+        return true;
+    }
     switch (key) {
     case VK_TAB:
         MoveToGroup(!ShiftDown());
@@ -233,7 +274,7 @@ bool KeyboardFocus::Key(UINT message, WPARAM key) {
         OnRename(mView, ShiftDown() ? -1 : mIndex);
         return true;
     case VK_ESCAPE:
-        if (mView != nullptr) {
+        if (mView != nullptr || mControl != nullptr) {
             Set(nullptr, -1);
         } else if (OnHideRequested) {
             LOG_USER_ACTION("TMainForm::PanelKey");

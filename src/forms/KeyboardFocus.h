@@ -8,17 +8,20 @@
 
 class GroupViews;
 class LinkGroupView;
+class PanelBand;
 class TForm;
+class TGraphicControl;
 
 // Where the keyboard is on the panel: a shortcut or a group, reached by Tab and Shift+Tab (from
-// group to group in reading order), the arrows (from shortcut to shortcut across groups), Home
+// group to group in reading order, then to the band's buttons and back; Enter presses a
+// button), the arrows (from shortcut to shortcut across groups), Home
 // and End, or a search. Enter runs the shortcut, F2 renames what has the focus (Shift+F2 its
 // group), the menu key or Shift+F10 opens the menu of
 // what has the focus, Esc lets go of the focus and then asks for the panel to go. Screen readers
 // hear of every move.
 class KeyboardFocus {
 public:
-    KeyboardFocus(TForm& panel, GroupViews& views);
+    KeyboardFocus(TForm& panel, GroupViews& views, PanelBand& band);
     KeyboardFocus(const KeyboardFocus&) = delete;
     KeyboardFocus& operator=(const KeyboardFocus&) = delete;
 
@@ -35,17 +38,19 @@ public:
     std::function<void()> OnHideRequested;
     // The focus moved (or went): the marks that show it are drawn again.
     std::function<void()> OnChanged;
+    // The keyboard went onto one of the band's controls: readers hear of it.
+    std::function<void(const TGraphicControl* control)> OnControlFocused;
 
     // The shortcut (index >= 0) or group (index -1) the keyboard is on; null without one.
     LinkGroupView* Current(int& index) const;
     // Puts the keyboard on a shortcut (index >= 0, held within the group's) or a group (index
     // -1), or nowhere (null): the cell shows the selection ring, and readers hear of it.
     void Set(LinkGroupView* view, int index);
+    // The band's control the keyboard is on (Tab goes on from the groups to the first-run offer,
+    // the add and the auto-hide buttons); null when it is on a group or nowhere.
+    TGraphicControl* CurrentControl() const { return mControl; }
     // Lets go of the focus without telling anyone (the view's ring stays to whoever clears it).
-    void Forget() {
-        mView = nullptr;
-        mIndex = -1;
-    }
+    void Forget();
     // Lets go of the focus and takes its ring away.
     void Clear();
     void MoveToGroup(bool forward);
@@ -59,9 +64,12 @@ public:
 
 private:
     void RunFocused();
+    void SetControl(TGraphicControl* control);
 
     TForm& mPanel;
     GroupViews& mViews;
+    PanelBand& mBand;
+    TGraphicControl* mControl = nullptr;
     LinkGroupView* mView = nullptr;
     int mIndex = -1;
 };

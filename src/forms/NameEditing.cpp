@@ -1,5 +1,8 @@
 #include "forms/NameEditing.h"
 
+#include "forms/KeyboardFocus.h"
+#include "forms/PanelMenus.h"
+#include "forms/PanelSearch.h"
 #include "forms/PanelTexts.h"
 #include "foundation/logging/Log.h"
 #include "framework/ErrorSink.h"
@@ -9,6 +12,7 @@
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "views/LinkGroupView.h"
+#include "views/PanelView.h"
 
 #include <algorithm>
 
@@ -38,8 +42,8 @@ std::wstring TrimmedName(const std::wstring& typed) {
     return typed.substr(first, last - first);
 }
 
-NameEditing::NameEditing(TForm& panel, GroupViews& views, const PanelTexts& texts)
-    : mPanel(panel), mViews(views), mTexts(texts) {
+NameEditing::NameEditing(TForm& panel, GroupViews& views, PanelView& root, const PanelTexts& texts)
+    : mPanel(panel), mViews(views), mRoot(root), mTexts(texts) {
     // What the box renames is going: the box goes with it, and nothing is renamed.
     mViews.OnForget([this](LinkGroupView* view) {
         if (mActive && mViews.IdOf(view) == mGroup) {
@@ -49,6 +53,39 @@ NameEditing::NameEditing(TForm& panel, GroupViews& views, const PanelTexts& text
 }
 
 NameEditing::~NameEditing() = default;
+
+void NameEditing::ListenTo(PanelMenus& menus, KeyboardFocus& focus, PanelSearch& search) {
+    mFocus = &focus;
+    mSearch = &search;
+    focus.OnRename = [this](LinkGroupView* view, int index) { Open(view, index); };
+    menus.RenameGroup().OnClick = [this, &menus](TMenuItem&) { Open(menus.MenuGroup(menus.GroupMenu()), -1); };
+    for (TMenuItem* item : {&menus.RenameLink(), &menus.ResetName()}) {
+        item->OnClick = [this, &menus](TMenuItem& chosen) {
+            // The shortcut the menu was opened on may have gone meanwhile.
+            if (menus.MenuLink(chosen) == nullptr) {
+                return;
+            }
+            LinkGroupView* group = menus.MenuGroup(menus.LinkMenu());
+            const int index = static_cast<int>(chosen.Tag);
+            &chosen == &menus.RenameLink() ? Open(group, index) : ResetName(group, index);
+        };
+    }
+}
+
+LinkGroupView* NameEditing::TitleAt(POINT point) const {
+    LinkGroupView* group = mRoot.ContextTargetAt(point).group;
+    return group != nullptr && group->IsOnTitle(point) ? group : nullptr;
+}
+
+bool NameEditing::Press(POINT point, bool doubleClick) {
+    Commit();
+    LinkGroupView* titled = doubleClick ? TitleAt(point) : nullptr;
+    if (titled == nullptr) {
+        return false;
+    }
+    Open(titled, -1);
+    return true;
+}
 
 TEdit& NameEditing::Box() {
     if (mBox == nullptr) {
@@ -143,7 +180,7 @@ void NameEditing::Open(LinkGroupView* view, int index) {
                                      << (index < 0 ? std::to_wstring(mViews.ReadingPositionOf(view) + 1) : name));
 }
 
-LinkItemModel* NameEditing::Renamed(LinkGroupView* view, int index, const LinkItemModel* link) {
+LinkItemModel* NameEditing::StillThere(LinkGroupView* view, int index, const LinkItemModel* link) {
     const auto& links = view->GetModel()->GetLinks();
     if (index < 0 || index >= static_cast<int>(links.size()) || links[static_cast<std::size_t>(index)].get() != link) {
         return nullptr;
@@ -174,7 +211,7 @@ void NameEditing::Commit() {
         LOG_INF("NameEditing::Commit", L"Group " << mViews.ReadingPositionOf(view) + 1
                                                  << (typed.empty() ? L" has no title now" : L" titled " + typed));
     } else {
-        LinkItemModel* link = Renamed(view, index, renamed);
+        LinkItemModel* link = StillThere(view, index, renamed);
         if (link == nullptr) {
             LOG_INF("NameEditing::Commit", L"The shortcut renamed moved or went before the name was kept");
             return;
@@ -188,10 +225,7 @@ void NameEditing::Commit() {
                                            << link->FileName()
                                            << (typed.empty() ? L" shows its target's name again" : L" named " + typed));
     }
-    view->RefreshFromModel();
-    if (OnRenamed) {
-        OnRenamed(view);
-    }
+    Renamed(view);
 }
 
 void NameEditing::ResetName(LinkGroupView* view, int index) {
@@ -206,9 +240,17 @@ void NameEditing::ResetName(LinkGroupView* view, int index) {
     LOG_INF("NameEditing::ResetName",
             L"Shortcut " << links[static_cast<std::size_t>(index)]->FileName() << L" shows its target's name again");
     view->GetModel()->RenameLink(index, L"");
+    Renamed(view);
+}
+
+void NameEditing::Renamed(LinkGroupView* view) {
+    // The card grew or shrank by its title line, or the name in a cell changed.
     view->RefreshFromModel();
-    if (OnRenamed) {
-        OnRenamed(view);
+    if (mSearch != nullptr) {
+        mSearch->Refresh();
+    }
+    if (mFocus != nullptr) {
+        mFocus->Announce();
     }
 }
 

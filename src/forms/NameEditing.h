@@ -9,9 +9,13 @@
 #include <memory>
 #include <string>
 
+class KeyboardFocus;
 class LinkGroupView;
 class LinkItemModel;
+class PanelMenus;
+class PanelSearch;
 class PanelTexts;
+class PanelView;
 class TEdit;
 class TForm;
 
@@ -22,13 +26,19 @@ class TForm;
 // at the ends of what was typed are dropped.
 class NameEditing {
 public:
-    NameEditing(TForm& panel, GroupViews& views, const PanelTexts& texts);
+    NameEditing(TForm& panel, GroupViews& views, PanelView& root, const PanelTexts& texts);
     ~NameEditing();
     NameEditing(const NameEditing&) = delete;
     NameEditing& operator=(const NameEditing&) = delete;
 
-    // A name changed (the group's card may have grown or shrunk by its title line).
-    std::function<void(LinkGroupView* view)> OnRenamed;
+    // Renames from the menus' items and the keyboard's F2; a new name goes to the search and,
+    // for what has the keyboard, to screen readers.
+    void ListenTo(PanelMenus& menus, KeyboardFocus& focus, PanelSearch& search);
+    // A press of the mouse on the panel: it keeps the name typed; the second press of a
+    // double-click on a group's title opens the box on it (true).
+    bool Press(POINT point, bool doubleClick);
+    // The group whose title is under a client point; null elsewhere.
+    LinkGroupView* TitleAt(POINT point) const;
 
     // Opens the box over a group's title (index -1) or a shortcut's name (index >= 0).
     void Open(LinkGroupView* view, int index);
@@ -44,13 +54,16 @@ private:
     TEdit& Box();
     bool BoxKey(WORD key);
     void Close();
+    // What follows a new name: the group laid out again, the search and readers told.
+    void Renamed(LinkGroupView* view);
     // The box's place on the panel for what it renames.
     RECT PlaceFor(LinkGroupView* view, int index) const;
     // The shortcut the box was opened on, while it is still at its place; null otherwise.
-    static LinkItemModel* Renamed(LinkGroupView* view, int index, const LinkItemModel* link);
+    static LinkItemModel* StillThere(LinkGroupView* view, int index, const LinkItemModel* link);
 
     TForm& mPanel;
     GroupViews& mViews;
+    PanelView& mRoot;
     const PanelTexts& mTexts;
     Tessel::Common::UniqueFont mFont;
     std::unique_ptr<TEdit> mBox;
@@ -58,6 +71,8 @@ private:
     GroupViews::Id mGroup = 0;
     int mIndex = -1;
     const LinkItemModel* mLink = nullptr;
+    KeyboardFocus* mFocus = nullptr;
+    PanelSearch* mSearch = nullptr;
 };
 
 // A name as typed, without the blanks at its ends.

@@ -5,6 +5,7 @@
 #include "forms/PanelBand.h"
 #include "forms/PanelTexts.h"
 #include "foundation/logging/Log.h"
+#include "framework/Accessibility.h"
 #include "framework/Form.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
@@ -25,7 +26,23 @@ constexpr int HintLineHeight = 30;
 
 PanelAccess::PanelAccess(TForm& panel, GroupViews& views, KeyboardFocus& focus, PanelBand& band,
                          const PanelTexts& texts)
-    : mPanel(panel), mViews(views), mFocus(focus), mBand(band), mTexts(texts) {}
+    : mPanel(panel), mViews(views), mFocus(focus), mBand(band), mTexts(texts) {
+    mFocus.OnControlFocused = [this](const TGraphicControl* control) {
+        const int number = ControlNumberOf(control);
+        if (number >= 0 && HasFocus()) {
+            Accessibility::Notify(EVENT_OBJECT_FOCUS, mPanel.Handle(), OBJID_CLIENT,
+                                  static_cast<LONG>(mViews.Count()) + 1 + number);
+        }
+    };
+}
+
+int PanelAccess::ControlNumberOf(const TGraphicControl* control) {
+    const TGraphicControl* controls[] = {&mBand.AddButton(), &mBand.PinButton(), &mBand.ProductLabel(),
+                                         &mBand.SiteLabel(), &mBand.FirstRunOffer()};
+    static_assert(std::size(controls) == EmptyHint, "one entry per control of the band, in reader order");
+    const auto at = std::find(std::begin(controls), std::end(controls), control);
+    return at == std::end(controls) ? -1 : static_cast<int>(at - std::begin(controls));
+}
 
 HWND PanelAccess::AccessWindow() const {
     return mPanel.Handle();
@@ -180,6 +197,9 @@ PanelAccessSource::Element PanelAccess::ControlElement(int control) {
         return element;
     }
     element.defaultAction = mTexts.Text(L"Access_Press", L"Press");
+    if (shown == mFocus.CurrentControl() && HasFocus()) {
+        element.state |= STATE_SYSTEM_FOCUSED;
+    }
     const RECT bounds{shown->Left(), shown->Top(), shown->Left() + shown->Width(), shown->Top() + shown->Height()};
     element.screen = ToScreen(bounds);
     element.state |= STATE_SYSTEM_FOCUSABLE | (shown->Visible() ? ViewState(bounds) : STATE_SYSTEM_INVISIBLE);
@@ -198,6 +218,10 @@ PanelAccessSource::Place PanelAccess::FocusPlace() {
     int index = -1;
     const LinkGroupView* view = mFocus.Current(index);
     Place place;
+    if (mFocus.CurrentControl() != nullptr) {
+        place.control = ControlNumberOf(mFocus.CurrentControl());
+        return place;
+    }
     place.group = mViews.ReadingPositionOf(view);
     place.link = place.group >= 0 ? index : -1;
     return place;

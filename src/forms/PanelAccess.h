@@ -10,6 +10,7 @@ class LinkGroupView;
 class PanelBand;
 class PanelTexts;
 class TForm;
+class TGraphicControl;
 
 // What screen readers are told of the panel: its groups in reading order (each by its view's
 // id, which no later group of the run gets), their shortcuts, and the band's controls; and what
@@ -45,6 +46,8 @@ private:
     // panel's client area or the panel is not shown.
     long ViewState(const RECT& rect) const;
     RECT ToScreen(RECT rect) const;
+    // The number readers know a band's control by; -1 for another control.
+    int ControlNumberOf(const TGraphicControl* control);
     // The line of the empty panel's hint, in client pixels.
     RECT HintRect() const;
     bool HasFocus() const;

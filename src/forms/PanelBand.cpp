@@ -105,6 +105,18 @@ void PanelBand::ApplyTexts(ICultureManager& t) {
     mLbFirstRunFill.SetCaption(t.GetText(L"MainWindow_FillFromDesktopAndStartMenu"));
 }
 
+std::vector<TGraphicControl*> PanelBand::KeyStops() {
+    std::vector<TGraphicControl*> stops;
+    for (TGraphicControl* control :
+         {static_cast<TGraphicControl*>(&mLbFirstRunFill), static_cast<TGraphicControl*>(&mBtnAdd),
+          static_cast<TGraphicControl*>(&mBtnStick)}) {
+        if (control->Visible() && control->Enabled()) {
+            stops.push_back(control);
+        }
+    }
+    return stops;
+}
+
 void PanelBand::UpdateFirstRunOffer(const PanelModel& model) {
     // A store that could not be read still holds the user's groups: the panel only looks empty.
     // Without a Data folder there is nowhere to put the copies.

@@ -7,6 +7,7 @@
 #include "weblinks/AdItem.h"
 
 #include <functional>
+#include <vector>
 
 class ICultureManager;
 class PanelModel;
@@ -40,6 +41,10 @@ public:
     // Places the controls on a client area of that size.
     void Place(int clientWidth, int clientHeight, Tessel::Common::DisplayScale scale);
     void ApplyTexts(ICultureManager& texts);
+
+    // The controls Tab reaches after the groups, in that order: the first-run offer while it
+    // shows, the add button and the auto-hide button.
+    std::vector<TGraphicControl*> KeyStops();
 
     // Shows the first-run offer while the store was read and holds no group (and there is a Data
     // folder to put copies in); to be called whenever groups come or go.

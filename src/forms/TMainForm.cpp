@@ -80,11 +80,6 @@ void TMainForm::WireParts() {
         mMenus.ShowFor(view, index, point);
     };
     mFocus.OnOpenPanelMenu = [this](POINT point) { mMenus.ShowPanelMenu(point); };
-    mFocus.OnRename = [this](LinkGroupView* view, int index) { mNames.Open(view, index); };
-    mNames.OnRenamed = [this](LinkGroupView*) {
-        mSearch.Refresh();
-        mFocus.Announce();
-    };
     mFocus.OnHideRequested = hide;
     mFocus.OnChanged = [this] { mSearch.ApplyMarks(); };
     mSearch.OnRun = run;
@@ -126,17 +121,7 @@ void TMainForm::WireCommands() {
         mMenus.Backgrounds()[i].OnClick = [this](TMenuItem& item) { OnGroupBackgroundMenuItemClick(item); };
     }
     mMenus.DeleteGroup().OnClick = [this](TMenuItem&) { mMenuItemDeleteGroupClick(); };
-    mMenus.RenameGroup().OnClick = [this](TMenuItem&) { mNames.Open(mMenus.MenuGroup(mMenus.GroupMenu()), -1); };
-    for (TMenuItem* item : {&mMenus.RenameLink(), &mMenus.ResetName()}) {
-        item->OnClick = [this](TMenuItem& chosen) {
-            if (mMenus.MenuLink(chosen) == nullptr) {
-                return;
-            }
-            LinkGroupView* group = mMenus.MenuGroup(mMenus.LinkMenu());
-            &chosen == &mMenus.RenameLink() ? mNames.Open(group, static_cast<int>(chosen.Tag))
-                                            : mNames.ResetName(group, static_cast<int>(chosen.Tag));
-        };
-    }
+    mNames.ListenTo(mMenus, mFocus, mSearch);
     mMenus.AddNewGroup().OnClick = [this](TMenuItem&) { mMenuItemAddNewGroupClick(); };
     mMenus.Options().OnClick = [this](TMenuItem&) { mMenuItemOptionsClick(); };
     mMenus.About().OnClick = [this](TMenuItem&) { mMenuItemAboutClick(); };
@@ -343,11 +328,7 @@ void TMainForm::FormResize() {
 void TMainForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TRACE_FUNCTION("TMainForm::FormMouseDown");
     LOG_USER_ACTION("TMainForm::FormMouseDown");
-    // A click elsewhere keeps the name typed; a double-click on a group's title renames it.
-    mNames.Commit();
-    LinkGroupView* titled = TitleAt(POINT{x, y});
-    if (titled != nullptr && button == TMouseButton::mbLeft && (shift & ssDouble) != 0) {
-        mNames.Open(titled, -1);
+    if (mNames.Press(POINT{x, y}, button == TMouseButton::mbLeft && (shift & ssDouble) != 0)) {
         return;
     }
     // The mouse takes over from the keyboard: its ring goes (a search keeps its selection).
@@ -355,11 +336,6 @@ void TMainForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int
         mFocus.Set(nullptr, -1);
     }
     mDrag.ButtonDown(POINT{x, y}, CursorPos());
-}
-
-LinkGroupView* TMainForm::TitleAt(POINT point) {
-    LinkGroupView* group = mRootView.ContextTargetAt(point).group;
-    return group != nullptr && group->IsOnTitle(point) ? group : nullptr;
 }
 
 void TMainForm::FormMouseMove(TShiftState /*shift*/, int x, int y) {
@@ -382,7 +358,7 @@ void TMainForm::FormClick() {
     LOG_USER_ACTION("TMainForm::FormClick");
     const POINT p = ScreenToClient(CursorPos());
     // A group's title runs nothing, and the panel stays for the second click of a rename.
-    if (!mDrag.IsClickAt(p, Scale()) || TitleAt(p) != nullptr || mNames.Active()) {
+    if (!mDrag.IsClickAt(p, Scale()) || mNames.TitleAt(p) != nullptr || mNames.Active()) {
         return;
     }
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));

@@ -145,8 +145,6 @@ protected:
     void FormPaint(HDC dc, const RECT& clip) override;
     void FormResize() override;
     void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    // The group whose title is under a client point; null elsewhere.
-    LinkGroupView* TitleAt(POINT point);
     void FormMouseMove(TShiftState shift, int x, int y) override;
     void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void FormMouseCaptureLost() override;
@@ -219,9 +217,10 @@ private:
     PanelView mRootView;
     DragController mDrag{mRootView};
     GroupViews mGroupViews{mRootView, mDrag.State()};
-    KeyboardFocus mFocus{*this, mGroupViews};
+    // The band is made after the focus, which only keeps it until it is asked.
+    KeyboardFocus mFocus{*this, mGroupViews, mBand};
     PanelSearch mSearch{*this, mPanelModel, mGroupViews, mFocus, mTexts};
-    NameEditing mNames{*this, mGroupViews, mTexts};
+    NameEditing mNames{*this, mGroupViews, mRootView, mTexts};
     PanelBand mBand{*this};
     PanelAccess mAccessSource{*this, mGroupViews, mFocus, mBand, mTexts};
     // Hands the panel's accessible objects out; they answer nothing once the panel is gone.

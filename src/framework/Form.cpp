@@ -337,6 +337,36 @@ void TForm::PaintContent(HDC dc, const RECT& clip) {
             control->Paint(canvas);
         });
     }
+    if (mKeyControl != nullptr && HasControl(mKeyControl) && mKeyControl->Visible()) {
+        // Drawn once per paint over fresh pixels, so the inverting rectangle always shows.
+        const RECT ring = KeyControlRing(mKeyControl->mBounds);
+        RECT meet;
+        if (IntersectRect(&meet, &ring, &clip)) {
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+            DrawFocusRect(dc, &ring);
+            RestoreDC(dc, saved);
+        }
+    }
+}
+
+RECT TForm::KeyControlRing(RECT bounds) const {
+    const int gap = Scale().Px(2);
+    InflateRect(&bounds, gap, gap);
+    return bounds;
+}
+
+void TForm::SetKeyControl(TGraphicControl* control) {
+    if (control == mKeyControl) {
+        return;
+    }
+    for (TGraphicControl* each : {mKeyControl, control}) {
+        if (each != nullptr && Handle() != nullptr) {
+            const RECT ring = KeyControlRing(each->mBounds);
+            InvalidateRect(Handle(), &ring, FALSE);
+        }
+    }
+    mKeyControl = control;
 }
 
 void TForm::MouseDownMessage(TMouseButton button, WPARAM wParam, LPARAM lParam, TShiftState extra) {
@@ -492,6 +522,9 @@ bool TForm::HasControl(const TGraphicControl* control) const {
 void TForm::ControlRemoved(TGraphicControl* control) {
     if (mPressControl == control) {
         mPressControl = nullptr;
+    }
+    if (mKeyControl == control) {
+        mKeyControl = nullptr;
     }
     if (mHotControl == control) {
         // Nothing more is called on a control that is going.

@@ -109,6 +109,9 @@ public:
 
     // The topmost visible, enabled control at a client point; null when there is none.
     TGraphicControl* ControlAtPos(POINT point) const;
+    // The control the keyboard is on (null: none): the form draws the focus rectangle around it.
+    void SetKeyControl(TGraphicControl* control);
+    TGraphicControl* KeyControl() const { return mKeyControl; }
     // How long the pointer rests on a control before its hint shows, in milliseconds.
     static constexpr UINT HintPause = 500;
 
@@ -182,6 +185,8 @@ private:
     void SetHotControl(TGraphicControl* control);
     void CancelControlPress();
     bool HasControl(const TGraphicControl* control) const;
+    // Where the focus rectangle of a control with those bounds is drawn.
+    RECT KeyControlRing(RECT bounds) const;
     void ShowControlHint();
     void HideControlHint();
 
@@ -209,6 +214,7 @@ private:
 
     // The control under the pointer, which had MouseEnter.
     TGraphicControl* mHotControl = nullptr;
+    TGraphicControl* mKeyControl = nullptr;
     // A press that began on a control holds the mouse until every button is up; the control
     // is null when it went away (or was hidden or disabled) before that.
     bool mControlPress = false;

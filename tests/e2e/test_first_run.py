@@ -232,10 +232,36 @@ class OfferAtScale:
 
 class NamesKept:
     """Mixed into a case per scale: the fill names each copy after the file it was made from and
-    titles its group; the panel, the store and a screen reader in another process, which finds
-    the offer and presses it, all say those names."""
+    titles its group; the panel, the store and a screen reader in another process all say those
+    names. The offer is pressed by the reader, or from the keyboard alone: the hotkey, Tab from
+    the search box onto the offer, and Enter."""
 
     NAMES = ('Registry Editor', '记事本', 'Example Site')
+    by_keys = False
+
+    def press_offer_by_keys(self):
+        self.session.wine_command('reg', 'add', r'HKCU\Control Panel\Desktop', '/v', 'LogPixels', '/t', 'REG_DWORD',
+                                  '/d', str(self.dpi), '/f')
+        self.session.log_folder.mkdir(parents=True, exist_ok=True)
+        self.app = self.session.start(**utf8_locale('en_US.UTF-8'))
+        self.button = self.session.wait_for_window('Zenpane')
+        self.panel = self.session.wait_for_window('Tilebay')
+        self.wait_hidden()
+        self.session.wait_for_log(r'^First-run offer shown$')
+        # X gives the keys to the window under the pointer: it rests on the button.
+        button = self.geometry(self.button)
+        self.session.xdotool('mousemove', button['x'] + button['width'] // 2, button['y'] + button['height'] - 3)
+        since = self.session.log_count()
+        self.session.xdotool('key', 'ctrl+alt+space')
+        self.session.wait_for_log(r'^Filter box shown by the hotkey', since=since)
+        self.wait_shown()
+        since = self.session.log_count()
+        self.session.xdotool('key', 'Tab')
+        self.session.wait_for_log(r"^Keyboard on the band's control 1 of 3$", since=since)
+        self.session.save_screenshot(f'offer-focused-{self.dpi}')
+        since = self.session.log_count()
+        self.session.xdotool('key', 'Return')
+        return since
 
     def test_copies_keep_their_files_names_and_the_group_its_title(self):
         env = utf8_locale('en_US.UTF-8')
@@ -243,16 +269,18 @@ class NamesKept:
         self.shortcut(self.desktop / 'Registry Editor.lnk', r'C:\windows\regedit.exe', env)
         self.shortcut(self.desktop / '记事本.lnk', r'C:\windows\notepad.exe', env)
         (self.desktop / 'Example Site.url').write_bytes(b'[InternetShortcut]\r\nURL=https://www.example.com/\r\n')
-        self.start_fresh(**env)
-
-        tree = json.loads(self.session.helper('accessible', 'TMainForm'))
-        controls = {child['name']: child for child in tree['children'] if child['role'] != ROLE_LIST}
-        offer = 'Fill it from my Desktop and Start menu'
-        self.assertIn(offer, controls)
-        self.assertEqual(controls[offer]['action'], 'Press')
-        self.assertIn('Please click the "+" button to create a new group.', controls)
-        since = self.session.log_count()
-        self.assertEqual(self.session.helper('accessible', 'TMainForm', offer).strip(), 'done')
+        if self.by_keys:
+            since = self.press_offer_by_keys()
+        else:
+            self.start_fresh(**env)
+            tree = json.loads(self.session.helper('accessible', 'TMainForm'))
+            controls = {child['name']: child for child in tree['children'] if child['role'] != ROLE_LIST}
+            offer = 'Fill it from my Desktop and Start menu'
+            self.assertIn(offer, controls)
+            self.assertEqual(controls[offer]['action'], 'Press')
+            self.assertIn('Please click the "+" button to create a new group.', controls)
+            since = self.session.log_count()
+            self.assertEqual(self.session.helper('accessible', 'TMainForm', offer).strip(), 'done')
         self.assertEqual(self.session.wait_for_log(r'^Filled from the Desktop and the Start menu: ', since=since)['message'],
                          'Filled from the Desktop and the Start menu: 1 groups, 3 shortcuts, 0 items not taken')
 
@@ -277,6 +305,7 @@ class NamesKeptTest(NamesKept, FirstRunCase):
 class NamesKeptAtDoubleScaleTest(NamesKept, FirstRunCase):
     locale = None
     dpi = 192
+    by_keys = True
 
 
 class ChineseOfferTest(OfferAtScale, FirstRunCase):

@@ -357,3 +357,30 @@ TEST_F(PanelDropTargetTest, ADropWhoseHandlingFailsLeavesNoDragAndTheNextDropWor
     EXPECT_EQ(group.GetLinks().size(), before);
     EXPECT_FALSE(panel.dragState.IsDragging());
 }
+
+// A dropped shortcut or Internet shortcut keeps the name of its file; a program or a document
+// shows its target's name as before.
+TEST_F(PanelDropTargetTest, ADroppedShortcutKeepsItsFilesNameAndOtherFilesShowTheirTargets) {
+    const struct {
+        const wchar_t* file;
+        const wchar_t* ownName;
+    } cases[] = {
+        {L"Registry Editor.lnk", L"Registry Editor"},
+        {L"Example Site.URL", L"Example Site"},
+        {L"notes.v2.txt", L""},
+        {L"tool.exe", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Panel panel;
+        TestDataObject data;
+        data.Offer(CF_HDROP, DropFilesBlock({MakeFile(c.file)}));
+        panel.DragAndDrop(&data, InCell(panel.Group(0), 0, 0));
+        ASSERT_EQ(panel.NewFiles().size(), 1u);
+        const auto& links = panel.model.GetGroups()[0]->GetLinks();
+        const auto added = std::find_if(links.begin(), links.end(),
+                                        [&](const auto& link) { return link->FileName() == panel.NewFiles()[0]; });
+        ASSERT_NE(added, links.end());
+        EXPECT_EQ((*added)->OwnName(), c.ownName);
+    }
+}

@@ -768,3 +768,72 @@ TEST_F(PanelTest, ReadersIdsOutOfRangeAreRefusedAndAGoneGroupsObjectStaysGone) {
     second->Release();
     root->Release();
 }
+
+// Renaming in place: Enter keeps what was typed (without the blanks at its ends), a click
+// elsewhere keeps it too, Esc gives up; a title grows its card by the title line, and the search
+// finds a group's shortcuts by its title after those matched by their own names.
+TEST_F(PanelTest, RenamingInPlaceKeepsEnterAndAClickElsewhereGivesUpOnEscAndTheSearchFindsTitles) {
+    Show();
+    WaitForIcons();
+    SetFocus(panel->Handle());
+    const auto box = [&] {
+        const HWND focused = GetFocus();
+        wchar_t name[16] = {};
+        GetClassNameW(focused, name, 16);
+        return std::wstring(name) == L"Edit" && IsWindowVisible(focused) ? focused : nullptr;
+    };
+    const auto enter = [&](const wchar_t* text, WORD key) {
+        const HWND edit = box();
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        SendMessageW(edit, WM_KEYDOWN, key, 0);
+        Pump();
+    };
+    LinkGroupModel& first = *Group(0).GetModel();
+    const RECT boundsBefore = Group(0).GetBounds();
+    const RECT cellBefore = Group(0).GetCellRect(0);
+
+    // The group's menu: "Rename Group..." is its first item.
+    ChooseAt(POINT{Group(0).GetBodyRect().left + 40, Group(0).GetBodyRect().top + 6}, {VK_DOWN, VK_RETURN});
+    ASSERT_NE(box(), nullptr) << "the box has the keyboard";
+    enter(L"  Work  ", VK_RETURN);
+    EXPECT_EQ(first.GetSettings().Title(), L"Work");
+    EXPECT_EQ(box(), nullptr);
+    const RECT boundsAfter = Group(0).GetBounds();
+    EXPECT_EQ(boundsAfter.bottom - boundsAfter.top, boundsBefore.bottom - boundsBefore.top + 20);
+    EXPECT_EQ(Group(0).GetCellRect(0).top, cellBefore.top + 20);
+    const RECT title = Group(0).GetTitleRect();
+    EXPECT_TRUE(Group(0).IsOnTitle(POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2}));
+    EXPECT_LE(title.bottom, Group(0).GetCellRect(0).top) << "the title never over the cells";
+
+    // F2 on the keyboard's shortcut; a click on the panel keeps the name.
+    SendMessageW(panel->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    SendMessageW(panel->Handle(), WM_KEYDOWN, VK_F2, 0);
+    ASSERT_NE(box(), nullptr);
+    SendMessageW(box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Mine"));
+    Send(WM_LBUTTONDOWN, POINT{900, 550}, MK_LBUTTON);
+    Send(WM_LBUTTONUP, POINT{900, 550});
+    Pump();
+    EXPECT_EQ(first.GetLinks()[0]->OwnName(), L"Mine");
+    EXPECT_EQ(first.GetLinks()[0]->ShownName(), L"Mine");
+    SetFocus(panel->Handle());
+    SendMessageW(panel->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    SendMessageW(panel->Handle(), WM_KEYDOWN, VK_F2, 0);
+    enter(L"Other", VK_ESCAPE);
+    EXPECT_EQ(first.GetLinks()[0]->OwnName(), L"Mine") << "Esc keeps the name it had";
+    EXPECT_TRUE(panel->GetModel().IsChanged());
+
+    // "wo" is in no shortcut's name: the title finds the group's three. "mi" finds the renamed
+    // shortcut by its own name.
+    SetFocus(panel->Handle());
+    for (const wchar_t c : std::wstring(L"wo")) {
+        SendMessageW(panel->Handle(), WM_CHAR, c, 0);
+    }
+    using Mark = LinkGroupView::Mark;
+    EXPECT_EQ(Group(0).GetMark(0), Mark::Matched);
+    EXPECT_EQ(Group(0).GetMark(2), Mark::Matched);
+    EXPECT_EQ(Group(1).GetMark(0), Mark::Dimmed);
+    SendMessageW(GetFocus(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"mi"));
+    EXPECT_EQ(Group(0).GetMark(0), Mark::Matched);
+    EXPECT_EQ(Group(0).GetMark(1), Mark::Dimmed);
+}

@@ -154,3 +154,39 @@ TEST(GroupGeometry, MetricsAndSnappingAtAScale) {
     EXPECT_EQ(G::ZoneAt(scaled, G::Point{scaled.left + 50, scaled.top + 42}, m), G::DragZone::Move);
     EXPECT_NE(G::ZoneAt(scaled, G::Point{scaled.left + 50, scaled.top + 45}, m), G::DragZone::Move);
 }
+
+// A title adds one line to the card's head, at every density: the card is that much taller, the
+// cells, their hit tests and the press zones move down by it; an untitled card is as before.
+TEST(GroupGeometry, ATitleLineGrowsTheHeadAndEverythingBelowCountsWithIt) {
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        const G::Metrics plain = G::MetricsFor(Tessel::Common::DisplayScale(dpi));
+        const G::Metrics titled = G::WithTitle(plain, true);
+        const int line = plain.scale.Px(G::TitleLine);
+        EXPECT_EQ(G::WithTitle(titled, false).titleHeight, 0);
+        EXPECT_EQ(G::TitleRect(G::Rect{0, 0, 400, 200}, plain), G::Rect{}) << "no title, no title line";
+
+        const G::Rect start{100, 200, 100, 200};
+        const G::Rect without = G::BoundsFor(start, plain.largeCell, 3, 2, plain);
+        const G::Rect with = G::BoundsFor(start, plain.largeCell, 3, 2, titled);
+        EXPECT_EQ(with.Height(), without.Height() + line);
+        EXPECT_EQ(with.Width(), without.Width());
+
+        const G::Rect cell = G::CellInArea(0, 3, plain.largeCell);
+        const G::Rect first = G::CellOnPanel(with, cell, titled);
+        EXPECT_EQ(first.top, G::CellOnPanel(without, cell, plain).top + line);
+        const G::Rect title = G::TitleRect(with, titled);
+        EXPECT_EQ(title.Height(), line);
+        EXPECT_LT(title.bottom, first.top) << "the title stays above the cells";
+        EXPECT_GE(title.top, G::BodyOf(with, titled).top) << "and inside the card";
+        EXPECT_LE(title.right, G::BodyOf(with, titled).right);
+
+        const auto cells = LaidOut(4, 3, plain.largeCell);
+        int side = 0;
+        EXPECT_EQ(G::LinkIndexAt(cells, with, plain.largeCell, {first.left + 2, first.top + 2}, side, titled), 0);
+        EXPECT_EQ(G::LinkIndexAt(cells, with, plain.largeCell, {first.left + 2, first.top - 2}, side, titled), 4)
+            << "the title line is the card's, no cell's";
+        EXPECT_EQ(G::ZoneAt(with, {title.left + 4, title.bottom - 1}, titled), G::DragZone::Move);
+        EXPECT_EQ(G::ZoneAt(with, {with.right - 2, with.bottom - 2}, titled), G::DragZone::Resize);
+    }
+}

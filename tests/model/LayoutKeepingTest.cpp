@@ -73,8 +73,8 @@ TEST(LayoutKeeping, ImportsWriteFreshShortcutFilesInDataAndNothingElse) {
     ASSERT_TRUE(files.MakeFolder(data));
     ASSERT_TRUE(files.Write(data + L"\\zzzA.lnk", "mine"));
     const std::vector<Tessel::Common::Archive::ZipEntry> entries{
-        {L"groups.txt", "[Group]\r\nGroupCount=1\r\n[Group-0]\r\nX=8\r\nY=40\r\nLinkCount=2\r\n"
-                        "[Group-0-Link-0]\r\nLnk=zzzA.lnk\r\n[Group-0-Link-1]\r\nLnk=zzzB.lnk\r\n"},
+        {L"groups.txt", "[Group]\r\nGroupCount=1\r\n[Group-0]\r\nX=8\r\nY=40\r\nLinkCount=2\r\nTitle=Work\r\n"
+                        "[Group-0-Link-0]\r\nLnk=zzzA.lnk\r\nName=My A\r\n[Group-0-Link-1]\r\nLnk=zzzB.lnk\r\n"},
         {L"zzzA.lnk", "imported A"},
         {L"zzzB.lnk", "imported B"}};
     const auto zip = Tessel::Common::Archive::WriteZip(entries, {});
@@ -96,6 +96,10 @@ TEST(LayoutKeeping, ImportsWriteFreshShortcutFilesInDataAndNothingElse) {
         ASSERT_EQ(group->GetLinks().size(), 2u);
         EXPECT_EQ(ReadAll(data + L"\\" + group->GetLinks()[0]->FileName()), "imported A");
         EXPECT_EQ(ReadAll(data + L"\\" + group->GetLinks()[1]->FileName()), "imported B");
+        // Titles and names come with the groups.
+        EXPECT_EQ(group->GetSettings().Title(), L"Work");
+        EXPECT_EQ(group->GetLinks()[0]->OwnName(), L"My A");
+        EXPECT_EQ(group->GetLinks()[1]->OwnName(), L"");
         for (const auto& link : group->GetLinks()) {
             names.insert(link->FileName());
         }
