@@ -45,6 +45,13 @@ wine_prefix_create() {
     done
     # A crashing program must end, not wait for someone to close Wine's crash dialog.
     WINEPREFIX="$prefix" DISPLAY= "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+    # Windows links its interface fonts to a Chinese font in every language, so that a Chinese
+    # name shows in an English session too; the prefix gets the same link to the system's font.
+    local font
+    for font in Tahoma 'Segoe UI' 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2'; do
+        WINEPREFIX="$prefix" DISPLAY= "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+            /v "$font" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 || true
+    done
     WINEPREFIX="$prefix" "$(wine_server)" -w || true
     touch "$prefix/.tilebay-ready"
 }

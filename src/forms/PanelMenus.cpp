@@ -22,8 +22,6 @@ PanelMenus::PanelMenus(TForm& panel, GroupViews& views, PanelPictures& pictures)
     mDeleteLink = &link.Add(L"Delete Shortcut");
 
     TMenuItem& group = mGroup.Items;
-    mRenameGroup = &group.Add(L"Rename Group...");
-    group.Add(L"-");
     mIconStyle = &group.Add(L"Icon Style");
     mIconLarge = &mIconStyle->Add(L"Large");
     mIconLargeWithText = &mIconStyle->Add(L"Large with text");
@@ -33,6 +31,7 @@ PanelMenus::PanelMenus(TForm& panel, GroupViews& views, PanelPictures& pictures)
     }
     mBackground = &group.Add(L"Background");
     group.Add(L"-");
+    mRenameGroup = &group.Add(L"Rename Group...");
     mDeleteGroup = &group.Add(L"Delete Group");
     for (int i = 0; i < PanelPictures::BackgroundCount; ++i) {
         TMenuItem& item = mBackground->Add(mPictures.BackgroundCaption(i));

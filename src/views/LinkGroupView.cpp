@@ -48,6 +48,8 @@ constexpr COLORREF MatchedEdge = RGB(190, 206, 228);
 constexpr COLORREF SelectedFill = RGB(222, 236, 252);
 constexpr COLORREF SelectedRing = RGB(0, 95, 184);
 constexpr COLORREF TitleTextColor = RGB(40, 40, 40);
+// A title a size above the shortcuts' names (the system's message font, 9 points on Windows).
+constexpr int TitlePoints = 10;
 // Corner ellipse of a chip and the ring's width (design pixels).
 constexpr int ChipCorner = 8;
 constexpr int RingWidth = 2;
@@ -351,7 +353,7 @@ void LinkGroupView::PaintContents(HDC dc, const RECT* update) {
     TCanvas canvas(dc);
     canvas.SetDpi(mMetrics.scale.Dpi());
     canvas.SetBrushStyle(TBrushStyle::bsClear);
-    PaintTitle(canvas, update);
+    PaintTitle(dc, update);
     canvas.SetFontColor(small ? RGB(50, 50, 50) : RGB(100, 100, 100));
 
     for (int i = 0; i < count; ++i) {
@@ -415,7 +417,7 @@ void LinkGroupView::PaintContents(HDC dc, const RECT* update) {
     }
 }
 
-void LinkGroupView::PaintTitle(TCanvas& canvas, const RECT* update) const {
+void LinkGroupView::PaintTitle(HDC dc, const RECT* update) const {
     const std::wstring& title = mModel->GetSettings().Title();
     const RECT rect = GetTitleRect();
     RECT overlap;
@@ -424,10 +426,13 @@ void LinkGroupView::PaintTitle(TCanvas& canvas, const RECT* update) const {
     }
     // The cells' own colour, a step darker and bold: the group's name reads before its contents.
     // Plain text ("&" is a character); a title longer than the card ends in an ellipsis.
+    TCanvas canvas(dc);
+    canvas.SetDpi(mMetrics.scale.Dpi());
+    canvas.SetBrushStyle(TBrushStyle::bsClear);
     canvas.SetFontBold(true);
+    canvas.SetFontSize(TitlePoints);
     canvas.SetFontColor(TitleTextColor);
     canvas.TextRect(rect, title, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
-    canvas.SetFontBold(false);
 }
 
 void LinkGroupView::InvalidateCell(HWND window, int index) {

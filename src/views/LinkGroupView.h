@@ -142,7 +142,7 @@ private:
     int LinkCount() const;
     bool IsLinkIndex(int index) const { return index >= 0 && index < LinkCount(); }
     void ResizeToContent();
-    void PaintTitle(TCanvas& canvas, const RECT* update) const;
+    void PaintTitle(HDC dc, const RECT* update) const;
     // The chip under a shortcut the search matched, with the ring of the selected one.
     void PaintMatchedCell(TCanvas& canvas, const RECT& cell, bool selected) const;
     // Takes the cell and side under the point as the hovered one; true when the cell changed.

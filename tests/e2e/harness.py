@@ -62,6 +62,8 @@ class Group:
     links: tuple = ()
     # IsShowingToolTip of each shortcut; left out of the store when not given.
     tooltips: tuple = ()
+    # The group's title; left out of the store when empty.
+    title: str = ''
 
 
 def store_text(*groups):
@@ -71,6 +73,8 @@ def store_text(*groups):
         lines += [f'[Group-{g}]', f'X={group.x}', f'Y={group.y}', f'Column={group.column}',
                   f'IsLargeIcon={int(group.large)}', f'IsTitleVisible={int(group.titles)}',
                   f'BackgroundIndex={group.background}', f'LinkCount={len(group.links)}']
+        if group.title:
+            lines.append(f'Title={group.title}')
         for k, name in enumerate(group.links):
             lines += [f'[Group-{g}-Link-{k}]', f'Lnk={name}']
             if k < len(group.tooltips):
@@ -331,7 +335,9 @@ class Session:
         """Writes a group store of the groups into the Data folder; returns its path."""
         self.links_folder.mkdir(parents=True, exist_ok=True)
         path = self.links_folder / 'groups.txt'
-        path.write_bytes(store_text(*groups).encode('ascii'))
+        text = store_text(*groups)
+        # As the program writes a store: ASCII, else UTF-16LE with its byte-order mark.
+        path.write_bytes(text.encode('ascii') if text.isascii() else b'\xff\xfe' + text.encode('utf-16-le'))
         return path
 
     # Programs ------------------------------------------------------------------------------

@@ -241,7 +241,7 @@ class GroupMenuTest(CommandsTestCase):
 
         self.assertEqual(self.menu_at(GROUP_SPACE), 'Menu: Icon Style [Large (x) | Large With Text | Small] | '
                                                     'Background [Green (x) | Purple | Red | Gray | Blue | Jade | '
-                                                    'Orange] | - | Delete Group')
+                                                    'Orange] | - | Rename Group... | Delete Group')
         self.keys('Down', 'Right')
         self.wait_menus(2)
         self.session.save_screenshot('menu-group')
@@ -315,10 +315,11 @@ class LinkAndDeleteTest(CommandsTestCase):
         self.session.save_screenshot('menu-link')
         self.keys('Escape')
         self.assertEqual(link_menu, 'Menu: Open File Location ... | Show Tooltip (x) | Properties ... | - | '
-                                    'Delete Shortcut')
+                                    'Rename... | Reset Name (disabled) | - | Delete Shortcut')
         gone = (FIRST_LINK[0] + 60, FIRST_LINK[1])
         self.assertEqual(self.menu_at(gone), 'Menu: Open File Location ... (disabled) | Show Tooltip (x) | '
-                                             'Properties ... | - | Delete Shortcut')
+                                             'Properties ... | - | Rename... | Reset Name (disabled) | - | '
+                                             'Delete Shortcut')
         self.keys('Escape')
 
         # Show Tooltip toggles and is stored.
@@ -490,7 +491,8 @@ class ChineseCommandsTest(CommandsTestCase):
         self.wait_menus(2)
         self.session.save_screenshot('menu-group-zh')
         self.keys('Escape', 'Escape')
-        self.assertEqual(self.menu_at(FIRST_LINK), 'Menu: 打开文件位置 ... | 显示提示 (x) | 属性 ... | - | 删除此快捷方式')
+        self.assertEqual(self.menu_at(FIRST_LINK), 'Menu: 打开文件位置 ... | 显示提示 (x) | 属性 ... | - | 重命名... | '
+                                                   '恢复原名 (disabled) | - | 删除此快捷方式')
         self.session.save_screenshot('menu-link-zh')
         self.keys('Escape')
 

@@ -9,11 +9,14 @@ from test_commands import CommandsTestCase
 from test_dragdrop import DragTestCase
 from test_panel import GROUPS
 
-# A group whose one shortcut starts a batch file that leaves a mark: a click on it must run it.
-RUN_GROUP = Group(x=40, y=300, column=3, titles=True, background=2, links=('zzzRun.lnk',))
+# A titled group whose one shortcut starts a batch file that leaves a mark: a click on it must
+# run it.
+RUN_GROUP = Group(x=40, y=300, column=3, titles=True, background=2, links=('zzzRun.lnk',), title='Run 运行')
 # The first shortcut's cell centre of RUN_GROUP, in design pixels: the group's corner, the card's
-# margin (5, 7), the cell area's inset (14, 14 + 5) and half a cell of 70 x 80.
-RUN_CELL = (40 + 5 + 14 + 35, 300 + 7 + 14 + 5 + 40)
+# margin (5, 7), the cell area's inset (14, 14 + 5), the title line (20) and half a cell of 70 x 80.
+RUN_CELL = (40 + 5 + 14 + 35, 300 + 7 + 14 + 5 + 20 + 40)
+# A point on RUN_GROUP's title line.
+RUN_TITLE = (40 + 5 + 14 + 20, 300 + 7 + 14 - 3 + 10)
 
 
 def px(design, dpi):
@@ -101,6 +104,20 @@ class ScaledScreenCase(CommandsTestCase):
                           'the moved group stored')
         moved = next(g for g in groups if 'zzzA4.lnk' in g['links'])
         self.assertEqual((moved['X'], moved['Y']), ('88', '80'))
+
+        # A double-click on the title opens the box over it at the screen's scale; what is typed
+        # there is the group's title.
+        since = self.session.log_count()
+        self.session.xdotool('mousemove', *self.at(self.scaled(RUN_TITLE)))
+        self.session.xdotool('click', '--repeat', '2', '--delay', '90', '1')
+        self.session.wait_for_log(r'^Renaming group \d+$', since=since)
+        self.keys('End')
+        self.session.xdotool('type', '--delay', '120', ' OK')
+        if screenshots:
+            self.session.save_screenshot(f'rename-{self.dpi}')
+        self.keys('Return')
+        self.session.wait_for_log(r'^Group \d+ titled Run 运行 OK$', since=since)
+        wait_for(lambda: any(g.get('Title') == 'Run 运行 OK' for g in self.groups()), 10, 'the title stored')
 
         self.click_to_run(RUN_CELL)
         # The click hides the panel; once it is away, the button brings it back.

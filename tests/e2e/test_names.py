@@ -81,6 +81,9 @@ class RenameTest(KeyboardTestCase):
         self.session.save_screenshot('renamed-zh')
         data, text = self.stored()
         self.assertTrue(data.startswith(b'\xff\xfe'), 'UTF-16LE with its byte-order mark')
+        store = self.session.windows_path(self.links / 'groups.txt')
+        self.assertEqual(json.loads(self.session.helper('profile', store, 'Group-0', 'Title')), '游戏')
+        self.assertEqual(json.loads(self.session.helper('profile', store, 'Group-0-Link-2', 'Name')), 'My Editor')
         self.assertEqual(self.app.close(), 0)
 
         # After a restart: the same names for a screen reader, on screen and in the store.

@@ -267,14 +267,14 @@ class GroupsTest(PanelTestCase):
         self.session.xdotool('key', 'Escape')
         self.assertEqual(group_menu, 'Menu: Icon Style [Large | Large With Text | Small (x)] | '
                                      'Background [Green | Purple | Red | Gray | Blue | Jade | Orange (x)] | - | '
-                                     'Delete Group')
+                                     'Rename Group... | Delete Group')
 
         # The first shortcut of the first group.
         link_menu = menu_at(40 + 5 + 14 + 35, 48 + 7 + 14 + 5 + 40)
         self.session.save_screenshot('menu-link')
         self.session.xdotool('key', 'Escape')
         self.assertEqual(link_menu, 'Menu: Open File Location ... | Show Tooltip (x) | Properties ... | - | '
-                                    'Delete Shortcut')
+                                    'Rename... | Reset Name (disabled) | - | Delete Shortcut')
         self.assertEqual(self.app.close(), 0)
         self.assertFalse([l for l in self.session.log_lines() if l['level'] == 'ERR'])
 

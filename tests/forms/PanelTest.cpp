@@ -10,6 +10,7 @@
 #include "framework/Application.h"
 #include "framework/GuiObjectCount.h"
 #include "framework/HintWindow.h"
+#include "framework/StdCtrls.h"
 #include "model/ShortcutFactory.h"
 #include "settings/ConfigItems.h"
 #include "settings/UserSettings.h"
@@ -793,9 +794,12 @@ TEST_F(PanelTest, RenamingInPlaceKeepsEnterAndAClickElsewhereGivesUpOnEscAndTheS
     const RECT boundsBefore = Group(0).GetBounds();
     const RECT cellBefore = Group(0).GetCellRect(0);
 
-    // The group's menu: "Rename Group..." is its first item.
-    ChooseAt(POINT{Group(0).GetBodyRect().left + 40, Group(0).GetBodyRect().top + 6}, {VK_DOWN, VK_RETURN});
+    // The group's menu: "Rename Group..." is the item above "Delete Group", its last.
+    ChooseAt(POINT{Group(0).GetBodyRect().left + 40, Group(0).GetBodyRect().top + 6}, {VK_UP, VK_UP, VK_RETURN});
     ASSERT_NE(box(), nullptr) << "the box has the keyboard";
+    ASSERT_NE(TWinControl::FromHandle(box()), nullptr);
+    EXPECT_EQ(TWinControl::FromHandle(box())->AccessibleName(), L"Name of the group 1")
+        << "readers hear what it renames";
     enter(L"  Work  ", VK_RETURN);
     EXPECT_EQ(first.GetSettings().Title(), L"Work");
     EXPECT_EQ(box(), nullptr);

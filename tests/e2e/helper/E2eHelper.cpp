@@ -19,6 +19,8 @@
 //       performs the default action of the first element of that name instead
 //   E2eHelper focus-events <window class> <n>     prints a line per focus or selection event of
 //       the class's windows ("focus <name>" or "selection <name>", as JSON strings), n of them
+//   E2eHelper profile <file> <section> <key>     prints the value the platform's profile function
+//       reads from an INI file, as JSON
 // Exit code 0 on success. JSON output is ASCII: other characters are written as \uXXXX.
 #include <objbase.h>
 #include <oleacc.h>
@@ -698,6 +700,13 @@ int TakeMouse(int x, int y) {
 
 } // namespace
 
+int PrintProfileValue(const wchar_t* file, const wchar_t* section, const wchar_t* key) {
+    std::vector<wchar_t> value(32768);
+    GetPrivateProfileStringW(section, key, L"", value.data(), static_cast<DWORD>(value.size()), file);
+    std::printf("%s\n", Json(value.data()).c_str());
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     if (FAILED(OleInitialize(nullptr))) {
         return 10;
@@ -725,6 +734,8 @@ int wmain(int argc, wchar_t** argv) {
         result = WalkAccessible(argv[2], argc == 4 ? argv[3] : nullptr);
     } else if (argc == 4 && std::wcscmp(argv[1], L"focus-events") == 0) {
         result = WatchFocusEvents(argv[2], _wtoi(argv[3]));
+    } else if (argc == 5 && std::wcscmp(argv[1], L"profile") == 0) {
+        result = PrintProfileValue(argv[2], argv[3], argv[4]);
     } else if (argc == 4 && std::wcscmp(argv[1], L"take-mouse") == 0) {
         result = TakeMouse(_wtoi(argv[2]), _wtoi(argv[3]));
     } else {
@@ -732,7 +743,7 @@ int wmain(int argc, wchar_t** argv) {
                       L"usage: E2eHelper shortcut <lnk> <target> | target <lnk> | windows <class> | clipboard | "
                       L"drag <x> <y> <file>... | drag-items <x> <y> <item>... | unclosable-edge-window | "
                       L"hold <path> | hold-hotkey <modifiers> <key> | accessible <class> [<name>] | "
-                      L"focus-events <class> <n> | take-mouse <x> <y>\n");
+                      L"focus-events <class> <n> | take-mouse <x> <y> | profile <file> <section> <key>\n");
     }
     OleUninitialize();
     return result;
