@@ -102,8 +102,19 @@ RECT NameEditing::PlaceFor(LinkGroupView* view, int index) const {
     const Tessel::Common::DisplayScale scale = mPanel.Scale();
     const int height = scale.Px(BoxHeight);
     RECT place{};
-    if (index < 0) {
+    const RECT title = view->GetTitleRect();
+    if (index < 0 && IsRectEmpty(&title) == FALSE) {
+        place = title;
+    } else if (index < 0) {
+        // A group without a title: the box ends where its cells begin, over the card's head and
+        // top edge, so that it hides none of the shortcuts.
         place = view->GetTitleRectOrPlace();
+        const int cellsTop = view->GetCellCount() > 0
+                                 ? static_cast<int>(view->GetCellRect(0).top)
+                                 : static_cast<int>(view->GetBodyRect().top +
+                                                    scale.Px(GroupGeometry::VerticalInset + GroupGeometry::TopGap));
+        place.top = cellsTop - height;
+        place.bottom = cellsTop;
     } else {
         const RECT cell = view->GetCellRect(index);
         const int width = std::max<int>(cell.right - cell.left, scale.Px(LeastWidth));
