@@ -147,6 +147,8 @@ void KeyboardFocus::MoveToGroup(bool forward) {
 
 void KeyboardFocus::Move(CellNavigation::Direction direction) {
     if (mView == nullptr) {
+        // From nowhere or a band control, the arrows go to the first group.
+        SetControl(nullptr);
         MoveToGroup(true);
         return;
     }
@@ -265,14 +267,17 @@ bool KeyboardFocus::Key(UINT message, WPARAM key) {
     case VK_APPS:
         panelMenu();
         return true;
-    case VK_F2:
-        if (mView == nullptr || !OnRename) {
+    case VK_F2: {
+        int index = -1;
+        LinkGroupView* view = Current(index);
+        if (view == nullptr || !OnRename) {
             return false;
         }
         LOG_USER_ACTION("TMainForm::RenameKeyFocus");
         // Shift+F2 renames the group the keyboard is in, whichever of its shortcuts it is on.
-        OnRename(mView, ShiftDown() ? -1 : mIndex);
+        OnRename(view, ShiftDown() ? -1 : index);
         return true;
+    }
     case VK_ESCAPE:
         if (mView != nullptr || mControl != nullptr) {
             Set(nullptr, -1);

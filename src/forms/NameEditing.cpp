@@ -77,8 +77,17 @@ LinkGroupView* NameEditing::TitleAt(POINT point) const {
     return group != nullptr && group->IsOnTitle(point) ? group : nullptr;
 }
 
-bool NameEditing::Press(POINT point, bool doubleClick) {
+void NameEditing::EndByPress() {
+    mPressEnded = mActive;
     Commit();
+}
+
+bool NameEditing::Press(POINT point, bool doubleClick) {
+    // The press that ended a rename does nothing else: the card it pointed at may have grown or
+    // shrunk by its title line since.
+    if (mPressEnded) {
+        return true;
+    }
     LinkGroupView* titled = doubleClick ? TitleAt(point) : nullptr;
     if (titled == nullptr) {
         return false;
@@ -185,18 +194,23 @@ void NameEditing::Open(LinkGroupView* view, int index) {
         // Above the cards, which the panel draws itself.
         SetWindowPos(box.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    // The keyboard goes back where it was (the search box, say) when the box closes.
+    mKeyboardBefore = GetFocus();
     box.SetFocus();
     box.SelectAll();
     LOG_INF("NameEditing::Open", (index < 0 ? L"Renaming group " : L"Renaming shortcut ")
                                      << (index < 0 ? std::to_wstring(mViews.ReadingPositionOf(view) + 1) : name));
 }
 
-LinkItemModel* NameEditing::StillThere(LinkGroupView* view, int index, const LinkItemModel* link) {
+int NameEditing::PlaceOf(LinkGroupView* view, const LinkItemModel* link) {
+    // By the shortcut itself: a drop or a move meanwhile may have shifted it in its group.
     const auto& links = view->GetModel()->GetLinks();
-    if (index < 0 || index >= static_cast<int>(links.size()) || links[static_cast<std::size_t>(index)].get() != link) {
-        return nullptr;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i].get() == link) {
+            return static_cast<int>(i);
+        }
     }
-    return links[static_cast<std::size_t>(index)].get();
+    return -1;
 }
 
 void NameEditing::Commit() {
@@ -222,13 +236,14 @@ void NameEditing::Commit() {
         LOG_INF("NameEditing::Commit", L"Group " << mViews.ReadingPositionOf(view) + 1
                                                  << (typed.empty() ? L" has no title now" : L" titled " + typed));
     } else {
-        LinkItemModel* link = StillThere(view, index, renamed);
+        const int place = PlaceOf(view, renamed);
+        LinkItemModel* link = place >= 0 ? group.GetLinks()[static_cast<std::size_t>(place)].get() : nullptr;
         if (link == nullptr) {
             LOG_INF("NameEditing::Commit", L"The shortcut renamed moved or went before the name was kept");
             return;
         }
         const std::wstring before = link->OwnName();
-        group.RenameLink(index, typed);
+        group.RenameLink(place, typed);
         if (link->OwnName() == before) {
             return;
         }
@@ -281,8 +296,11 @@ void NameEditing::Close() {
     const bool hadKeyboard = mBox->Handle() != nullptr && GetFocus() == mBox->Handle();
     mBox->SetVisible(false);
     if (hadKeyboard && mPanel.Handle() != nullptr) {
-        ::SetFocus(mPanel.Handle());
+        const bool back = mKeyboardBefore != nullptr && mKeyboardBefore != mBox->Handle() &&
+                          IsChild(mPanel.Handle(), mKeyboardBefore) && IsWindowVisible(mKeyboardBefore);
+        ::SetFocus(back ? mKeyboardBefore : mPanel.Handle());
     }
+    mKeyboardBefore = nullptr;
 }
 
 bool NameEditing::BoxKey(WORD key) {

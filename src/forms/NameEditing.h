@@ -34,9 +34,13 @@ public:
     // Renames from the menus' items and the keyboard's F2; a new name goes to the search and,
     // for what has the keyboard, to screen readers.
     void ListenTo(PanelMenus& menus, KeyboardFocus& focus, PanelSearch& search);
-    // A press of the mouse on the panel: it keeps the name typed; the second press of a
-    // double-click on a group's title opens the box on it (true).
+    // Any press of the mouse on the panel, on a control too: it keeps the name typed.
+    void EndByPress();
+    // A press on the panel itself, after EndByPress: true when it is the renaming's (it ended a
+    // rename, or it is the second press of a double-click on a group's title, which opens the box
+    // there); the panel does nothing else with it, nor with the click it makes.
     bool Press(POINT point, bool doubleClick);
+    bool HoldsClick() const { return mActive || mPressEnded; }
     // The group whose title is under a client point; null elsewhere.
     LinkGroupView* TitleAt(POINT point) const;
 
@@ -58,8 +62,8 @@ private:
     void Renamed(LinkGroupView* view);
     // The box's place on the panel for what it renames.
     RECT PlaceFor(LinkGroupView* view, int index) const;
-    // The shortcut the box was opened on, while it is still at its place; null otherwise.
-    static LinkItemModel* StillThere(LinkGroupView* view, int index, const LinkItemModel* link);
+    // Where the shortcut the box was opened on is in its group now; -1 when it went.
+    static int PlaceOf(LinkGroupView* view, const LinkItemModel* link);
 
     TForm& mPanel;
     GroupViews& mViews;
@@ -71,6 +75,8 @@ private:
     GroupViews::Id mGroup = 0;
     int mIndex = -1;
     const LinkItemModel* mLink = nullptr;
+    HWND mKeyboardBefore = nullptr;
+    bool mPressEnded = false;
     KeyboardFocus* mFocus = nullptr;
     PanelSearch* mSearch = nullptr;
 };

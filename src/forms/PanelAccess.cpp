@@ -82,7 +82,7 @@ PanelAccessSource::Element PanelAccess::PanelElement() {
     element.role = ROLE_SYSTEM_PANE;
     element.screen = ToScreen(mPanel.ClientRect());
     element.state = STATE_SYSTEM_FOCUSABLE | ViewState(mPanel.ClientRect());
-    if (HasFocus() && mFocus.Current(index) == nullptr) {
+    if (HasFocus() && mFocus.Current(index) == nullptr && mFocus.CurrentControl() == nullptr) {
         element.state |= STATE_SYSTEM_FOCUSED;
     }
     return element;

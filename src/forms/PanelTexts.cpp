@@ -13,12 +13,19 @@ std::wstring PanelTexts::Count(std::size_t count, const wchar_t* oneKey, const w
 }
 
 std::wstring PanelTexts::Fill(std::wstring text, std::initializer_list<std::wstring> args) {
-    int n = 1;
-    for (const std::wstring& arg : args) {
-        const std::wstring mark = L"%" + std::to_wstring(n++);
-        for (std::size_t at = text.find(mark); at != std::wstring::npos; at = text.find(mark, at + arg.size())) {
-            text.replace(at, mark.size(), arg);
+    // One pass over the text: an argument that holds "%2" (a title, a name) stays as it is.
+    std::wstring filled;
+    filled.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] >= L'1' && text[i + 1] <= L'9') {
+            const std::size_t n = static_cast<std::size_t>(text[i + 1] - L'1');
+            if (n < args.size()) {
+                filled += *(args.begin() + n);
+                ++i;
+                continue;
+            }
         }
+        filled += text[i];
     }
-    return text;
+    return filled;
 }

@@ -358,7 +358,7 @@ void TMainForm::FormClick() {
     LOG_USER_ACTION("TMainForm::FormClick");
     const POINT p = ScreenToClient(CursorPos());
     // A group's title runs nothing, and the panel stays for the second click of a rename.
-    if (!mDrag.IsClickAt(p, Scale()) || mNames.TitleAt(p) != nullptr || mNames.Active()) {
+    if (!mDrag.IsClickAt(p, Scale()) || mNames.TitleAt(p) != nullptr || mNames.HoldsClick()) {
         return;
     }
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));

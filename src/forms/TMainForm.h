@@ -144,6 +144,7 @@ protected:
     void FormShow() override;
     void FormPaint(HDC dc, const RECT& clip) override;
     void FormResize() override;
+    void FormPress() override { mNames.EndByPress(); }
     void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void FormMouseMove(TShiftState shift, int x, int y) override;
     void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -367,10 +367,12 @@ void TForm::SetKeyControl(TGraphicControl* control) {
         }
     }
     mKeyControl = control;
+    mKeyRing = control != nullptr ? KeyControlRing(control->mBounds) : RECT{};
 }
 
 void TForm::MouseDownMessage(TMouseButton button, WPARAM wParam, LPARAM lParam, TShiftState extra) {
     SetCapture(Handle());
+    Guarded([this] { FormPress(); });
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const TShiftState shift = ShiftFromKeys(wParam) | extra;
     // The first button down decides who gets the whole press.
@@ -534,6 +536,13 @@ void TForm::ControlRemoved(TGraphicControl* control) {
 }
 
 void TForm::ControlChanged(TGraphicControl* control) {
+    if (control == mKeyControl && Handle() != nullptr) {
+        // The focus rectangle stands outside the control: where it was and where it goes.
+        const RECT ring = KeyControlRing(control->mBounds);
+        InvalidateRect(Handle(), &mKeyRing, FALSE);
+        InvalidateRect(Handle(), &ring, FALSE);
+        mKeyRing = ring;
+    }
     if (control->Visible() && control->Enabled()) {
         return;
     }

@@ -144,6 +144,9 @@ protected:
     virtual void FormHide() {}
     virtual void FormPaint(HDC /*dc*/, const RECT& /*clip*/) {}
     virtual void FormResize() {}
+    // Any press of a mouse button on the form, before it goes to a control or the form's own
+    // handler.
+    virtual void FormPress() {}
     virtual void FormMouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
     virtual void FormMouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/) {}
     virtual void FormMouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
@@ -215,6 +218,8 @@ private:
     // The control under the pointer, which had MouseEnter.
     TGraphicControl* mHotControl = nullptr;
     TGraphicControl* mKeyControl = nullptr;
+    // Where the focus rectangle was drawn last.
+    RECT mKeyRing{};
     // A press that began on a control holds the mouse until every button is up; the control
     // is null when it went away (or was hidden or disabled) before that.
     bool mControlPress = false;

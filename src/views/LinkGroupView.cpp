@@ -54,6 +54,12 @@ constexpr int TitlePoints = 10;
 constexpr int ChipCorner = 8;
 constexpr int RingWidth = 2;
 
+// What a cell and its tooltip say: the shortcut's own name, else its target's once known (never
+// the file's made-up name).
+const std::wstring& CaptionOf(const LinkItemModel& link) {
+    return link.OwnName().empty() ? link.DisplayName() : link.OwnName();
+}
+
 void PaintPlaceholder(HDC dc, int x, int y, int size) {
     static const Tessel::Common::UniqueBrush fill(CreateSolidBrush(RGB(236, 238, 240)));
     static const Tessel::Common::UniquePen edge(CreatePen(PS_SOLID, 1, RGB(214, 218, 222)));
@@ -411,7 +417,7 @@ void LinkGroupView::PaintContents(HDC dc, const RECT* update) {
         if (small || settings.IsTitleVisible()) {
             RECT text = ToRECT(G::NameRect(FromRECT(textCell), mCellSize, settings.IsLargeIcon(),
                                            settings.IsTitleVisible(), mMetrics));
-            canvas.TextRect(text, link->ShownName(),
+            canvas.TextRect(text, CaptionOf(*link),
                             (small ? 0 : DT_CENTER) | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
         }
     }
@@ -511,7 +517,7 @@ void LinkGroupView::MouseMove(const ViewMouseArgs* args) {
     // A shortcut whose name has not arrived yet has no tooltip to show.
     if (link->IsShowingToolTip() && link->HasLook()) {
         if (OnShowToolTip) {
-            std::wstring text = link->ShownName();
+            std::wstring text = CaptionOf(*link);
             const RECT cell = GetCellRect(mHoverIndex);
             OnShowToolTip(this, text, POINT{cell.left, mBounds.top - mMetrics.scale.Px(ToolTipRise)});
         }

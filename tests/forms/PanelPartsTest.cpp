@@ -1,6 +1,7 @@
 // Parts of the panel without its window: the group views and the mouse's drags.
 #include "forms/DragController.h"
 #include "forms/GroupViews.h"
+#include "forms/PanelTexts.h"
 #include "model/LinkGroupModel.h"
 #include "views/PanelView.h"
 
@@ -123,4 +124,21 @@ TEST(DragController, APressThatLosesTheMouseEndsItsDragWhereItStands) {
     EXPECT_EQ(target->GetBounds().top, settled.top);
     EXPECT_EQ(source->GetModel()->GetLinks().size(), 3u);
     EXPECT_EQ(dropped, 3);
+}
+
+// Texts are filled in one pass: a user's name that holds a mark stays as typed.
+TEST(PanelTexts, MarksAreFilledOnceAndArgumentsAreNeverReadAsMarks) {
+    const struct {
+        const wchar_t* text;
+        std::wstring first, second;
+        const wchar_t* filled;
+    } cases[] = {
+        {L"%1, %2", L"Games", L"5 shortcuts", L"Games, 5 shortcuts"},
+        {L"%1, %2", L"Q%2", L"3 shortcuts", L"Q%2, 3 shortcuts"},
+        {L"%2 then %1 and %1", L"a%1", L"b", L"b then a%1 and a%1"},
+        {L"100% of %1, %3", L"x", L"y", L"100% of x, %3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PanelTexts::Fill(c.text, {c.first, c.second}), c.filled) << c.text;
+    }
 }

@@ -790,6 +790,15 @@ TEST_F(PanelTest, RenamingInPlaceKeepsEnterAndAClickElsewhereGivesUpOnEscAndTheS
         SendMessageW(edit, WM_KEYDOWN, key, 0);
         Pump();
     };
+    // Esc takes the keyboard's ring away (a press that ends a rename leaves it), Tab puts it on
+    // the first group's first shortcut.
+    const auto onFirstShortcut = [&] {
+        SendMessageW(panel->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        SendMessageW(panel->Handle(), WM_KEYDOWN, VK_TAB, 0);
+        int index = -1;
+        ASSERT_EQ(panel->GetKeyFocus(index), &Group(0));
+        ASSERT_EQ(index, 0);
+    };
     LinkGroupModel& first = *Group(0).GetModel();
     const RECT boundsBefore = Group(0).GetBounds();
     const RECT cellBefore = Group(0).GetCellRect(0);
@@ -811,7 +820,7 @@ TEST_F(PanelTest, RenamingInPlaceKeepsEnterAndAClickElsewhereGivesUpOnEscAndTheS
     EXPECT_LE(title.bottom, Group(0).GetCellRect(0).top) << "the title never over the cells";
 
     // F2 on the keyboard's shortcut; a click on the panel keeps the name.
-    SendMessageW(panel->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    onFirstShortcut();
     SendMessageW(panel->Handle(), WM_KEYDOWN, VK_F2, 0);
     ASSERT_NE(box(), nullptr);
     SendMessageW(box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Mine"));
@@ -821,14 +830,35 @@ TEST_F(PanelTest, RenamingInPlaceKeepsEnterAndAClickElsewhereGivesUpOnEscAndTheS
     EXPECT_EQ(first.GetLinks()[0]->OwnName(), L"Mine");
     EXPECT_EQ(first.GetLinks()[0]->ShownName(), L"Mine");
     SetFocus(panel->Handle());
-    SendMessageW(panel->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    onFirstShortcut();
     SendMessageW(panel->Handle(), WM_KEYDOWN, VK_F2, 0);
     enter(L"Other", VK_ESCAPE);
     EXPECT_EQ(first.GetLinks()[0]->OwnName(), L"Mine") << "Esc keeps the name it had";
     EXPECT_TRUE(panel->GetModel().IsChanged());
 
-    // "wo" is in no shortcut's name: the title finds the group's three. "mi" finds the renamed
-    // shortcut by its own name.
+    // A press on a shortcut that ends a rename only ends it: nothing runs, nothing is dragged.
+    // The name goes to the shortcut it was typed for, though another came before it meanwhile.
+    int runs = 0;
+    Group(0).RunLink = [&runs](int) { ++runs; };
+    SetFocus(panel->Handle());
+    onFirstShortcut();
+    SendMessageW(panel->Handle(), WM_KEYDOWN, VK_F2, 0);
+    ASSERT_NE(box(), nullptr);
+    SendMessageW(box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Kept"));
+    const LinkItemModel* renamed = first.GetLinks()[0].get();
+    first.InsertLink(L"zzzD.lnk", data / L"Data\\zzzD.lnk", 0);
+    Group(0).RefreshFromModel();
+    const RECT cell = Group(0).GetCellRect(1);
+    const POINT onCell{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    Send(WM_LBUTTONDOWN, onCell, MK_LBUTTON);
+    Send(WM_LBUTTONUP, onCell);
+    Pump();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(renamed->OwnName(), L"Kept");
+    EXPECT_EQ(first.GetLinks()[0]->OwnName(), L"");
+
+    // "wo" is in no shortcut's name: the title finds the group's shortcuts. "ke" finds the
+    // renamed shortcut by its own name.
     SetFocus(panel->Handle());
     for (const wchar_t c : std::wstring(L"wo")) {
         SendMessageW(panel->Handle(), WM_CHAR, c, 0);
@@ -837,7 +867,7 @@ TEST_F(PanelTest, RenamingInPlaceKeepsEnterAndAClickElsewhereGivesUpOnEscAndTheS
     EXPECT_EQ(Group(0).GetMark(0), Mark::Matched);
     EXPECT_EQ(Group(0).GetMark(2), Mark::Matched);
     EXPECT_EQ(Group(1).GetMark(0), Mark::Dimmed);
-    SendMessageW(GetFocus(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"mi"));
-    EXPECT_EQ(Group(0).GetMark(0), Mark::Matched);
-    EXPECT_EQ(Group(0).GetMark(1), Mark::Dimmed);
+    SendMessageW(GetFocus(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ke"));
+    EXPECT_EQ(Group(0).GetMark(1), Mark::Matched);
+    EXPECT_EQ(Group(0).GetMark(0), Mark::Dimmed);
 }
