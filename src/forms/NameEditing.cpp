@@ -28,8 +28,7 @@ bool IsBlank(wchar_t c) {
     return c == L' ' || c == L'\t' || c == 0x3000 || c == 0x00A0;
 }
 
-} // namespace
-
+// A name as typed, without the blanks at its ends.
 std::wstring TrimmedName(const std::wstring& typed) {
     std::size_t first = 0;
     std::size_t last = typed.size();
@@ -41,6 +40,8 @@ std::wstring TrimmedName(const std::wstring& typed) {
     }
     return typed.substr(first, last - first);
 }
+
+} // namespace
 
 NameEditing::NameEditing(TForm& panel, GroupViews& views, PanelView& root, const PanelTexts& texts)
     : mPanel(panel), mViews(views), mRoot(root), mTexts(texts) {
@@ -172,16 +173,11 @@ void NameEditing::Open(LinkGroupView* view, int index) {
         mLink = &link;
     }
     mGroup = mViews.IdOf(view);
-    mIndex = index;
     mActive = true;
 
     TEdit& box = Box();
     const Tessel::Common::DisplayScale scale = mPanel.Scale();
-    LOGFONTW font = SystemMessageFont();
-    font.lfHeight = -scale.Px(BoxFontHeight);
-    font.lfWidth = 0;
-    Tessel::Common::UniqueFont made(CreateFontIndirectW(&font));
-    if (made) {
+    if (Tessel::Common::UniqueFont made = MessageFontOfHeight(scale.Px(BoxFontHeight))) {
         box.SetFont(made.Get());
         mFont = std::move(made);
     }
@@ -219,7 +215,7 @@ void NameEditing::Commit() {
     }
     const std::wstring typed = TrimmedName(mBox->Text());
     LinkGroupView* view = mViews.Find(mGroup);
-    const int index = mIndex;
+    // Without a shortcut the box renamed the group.
     const LinkItemModel* renamed = mLink;
     Close();
     if (view == nullptr || view->GetModel() == nullptr) {
@@ -227,7 +223,7 @@ void NameEditing::Commit() {
         return;
     }
     LinkGroupModel& group = *view->GetModel();
-    if (index < 0) {
+    if (renamed == nullptr) {
         const std::wstring before = group.GetSettings().Title();
         group.GetSettings().SetTitle(typed);
         if (group.GetSettings().Title() == before) {

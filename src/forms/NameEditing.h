@@ -73,13 +73,10 @@ private:
     std::unique_ptr<TEdit> mBox;
     bool mActive = false;
     GroupViews::Id mGroup = 0;
-    int mIndex = -1;
+    // The shortcut renamed; null while the group's title is.
     const LinkItemModel* mLink = nullptr;
     HWND mKeyboardBefore = nullptr;
     bool mPressEnded = false;
     KeyboardFocus* mFocus = nullptr;
     PanelSearch* mSearch = nullptr;
 };
-
-// A name as typed, without the blanks at its ends.
-std::wstring TrimmedName(const std::wstring& typed);

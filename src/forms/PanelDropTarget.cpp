@@ -4,6 +4,7 @@
 #include "foundation/win32/FunctionTrace.h"
 #include "framework/ErrorSink.h"
 #include "framework/Window.h"
+#include "model/FirstRunPlan.h"
 #include "model/PanelModel.h"
 #include "model/ShortcutFactory.h"
 #include "os/IOsSpecific.h"
@@ -181,21 +182,14 @@ HRESULT STDMETHODCALLTYPE PanelDropTarget::Drop(IDataObject* data, DWORD /*keySt
 void PanelDropTarget::KeepDroppedName(const std::wstring& path, const std::wstring& dropped) {
     // A shortcut or an Internet shortcut carries a name its maker chose ("Registry Editor" for
     // regedit.exe): the copy shows that name. A program or a document shows its own as before.
-    const std::size_t dot = dropped.find_last_of(L'.');
-    const std::size_t slash = dropped.find_last_of(L"\\/");
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) {
+    const FirstRunPlan::ItemKind kind = FirstRunPlan::KindOf(dropped);
+    if (kind != FirstRunPlan::ItemKind::Shortcut && kind != FirstRunPlan::ItemKind::InternetShortcut) {
         return;
     }
-    const std::wstring extension = dropped.substr(dot);
-    if (CompareStringOrdinal(extension.c_str(), -1, L".lnk", -1, TRUE) != CSTR_EQUAL &&
-        CompareStringOrdinal(extension.c_str(), -1, L".url", -1, TRUE) != CSTR_EQUAL) {
-        return;
-    }
-    const std::size_t start = slash == std::wstring::npos ? 0 : slash + 1;
     for (const auto& group : mModel.GetGroups()) {
         for (const auto& link : group->GetLinks()) {
             if (link->Path() == path) {
-                link->SetOwnName(dropped.substr(start, dot - start));
+                link->SetOwnName(FirstRunPlan::NameOf(dropped));
                 return;
             }
         }

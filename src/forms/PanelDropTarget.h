@@ -75,10 +75,10 @@ public:
     // path, or empty when nothing was added (no group there, nothing usable dropped), and then no
     // file is left behind. The log says what happened.
     std::wstring DropAt(IDataObject* data, POINT client);
-    // Gives the shortcut made at path the name of the file dropped when that was a shortcut.
-    void KeepDroppedName(const std::wstring& path, const std::wstring& dropped);
 
 private:
+    // Gives the shortcut made at path the name of the file dropped when that was a shortcut.
+    void KeepDroppedName(const std::wstring& path, const std::wstring& dropped);
     POINT ToClient(POINTL screen) const;
 
     PanelView& mRoot;

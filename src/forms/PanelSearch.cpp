@@ -62,11 +62,7 @@ void PanelSearch::Place() {
         return;
     }
     const Tessel::Common::DisplayScale scale = mPanel.Scale();
-    LOGFONTW font = SystemMessageFont();
-    font.lfHeight = -scale.Px(BoxFontHeight);
-    font.lfWidth = 0;
-    Tessel::Common::UniqueFont made(CreateFontIndirectW(&font));
-    if (made) {
+    if (Tessel::Common::UniqueFont made = MessageFontOfHeight(scale.Px(BoxFontHeight))) {
         mBox->SetFont(made.Get());
         mFont = std::move(made);
     }

@@ -360,14 +360,14 @@ void TForm::SetKeyControl(TGraphicControl* control) {
     if (control == mKeyControl) {
         return;
     }
-    for (TGraphicControl* each : {mKeyControl, control}) {
-        if (each != nullptr && Handle() != nullptr) {
-            const RECT ring = KeyControlRing(each->mBounds);
-            InvalidateRect(Handle(), &ring, FALSE);
-        }
-    }
     mKeyControl = control;
-    mKeyRing = control != nullptr ? KeyControlRing(control->mBounds) : RECT{};
+    const RECT ring = control != nullptr ? KeyControlRing(control->mBounds) : RECT{};
+    if (Handle() != nullptr) {
+        // Where the rectangle was, and where it goes.
+        InvalidateRect(Handle(), &mKeyRing, FALSE);
+        InvalidateRect(Handle(), &ring, FALSE);
+    }
+    mKeyRing = ring;
 }
 
 void TForm::MouseDownMessage(TMouseButton button, WPARAM wParam, LPARAM lParam, TShiftState extra) {

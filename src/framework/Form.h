@@ -111,7 +111,6 @@ public:
     TGraphicControl* ControlAtPos(POINT point) const;
     // The control the keyboard is on (null: none): the form draws the focus rectangle around it.
     void SetKeyControl(TGraphicControl* control);
-    TGraphicControl* KeyControl() const { return mKeyControl; }
     // How long the pointer rests on a control before its hint shows, in milliseconds.
     static constexpr UINT HintPause = 500;
 

@@ -23,6 +23,13 @@ int SystemDpi() {
     return dpi;
 }
 
+Tessel::Common::UniqueFont MessageFontOfHeight(int pixels) {
+    LOGFONTW font = SystemMessageFont();
+    font.lfHeight = -pixels;
+    font.lfWidth = 0;
+    return Tessel::Common::UniqueFont(CreateFontIndirectW(&font));
+}
+
 LOGFONTW SystemMessageFont() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);

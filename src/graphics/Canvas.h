@@ -22,6 +22,9 @@ enum TTextFormatFlag : unsigned {
 // The system's message font, which dialogs and menus use; the default GUI font when the system
 // does not tell. Its height is for the system's density (SystemDpi).
 LOGFONTW SystemMessageFont();
+// The system's message font made with characters that many pixels high (for an edit box drawn
+// at a display scale); null when the system could not make it.
+Tessel::Common::UniqueFont MessageFontOfHeight(int pixels);
 // The density the system's metrics and fonts are given for (the primary monitor's at logon).
 int SystemDpi();
 

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+// Keys of a store's section that this program does not know, with their values, in file order.
+using OtherKeys = std::vector<std::pair<std::wstring, std::wstring>>;
+
 // The display settings of one group. Each setter raises OnChanged after it stored a value that
 // differs from the one it had, so a command that changes two fields raises it twice, and setting
 // a field to what it holds (laying a group out at its stored place, say) raises nothing. The
@@ -39,7 +42,6 @@ public:
 
     // Keys of the group's section that this program does not know (written by a newer one), in
     // the order read, so that a save writes them back. Setting them raises nothing.
-    using OtherKeys = std::vector<std::pair<std::wstring, std::wstring>>;
     const OtherKeys& KeptKeys() const { return mKeptKeys; }
     void SetKeptKeys(OtherKeys keys) { mKeptKeys = std::move(keys); }
 

@@ -5,7 +5,6 @@
 #include "foundation/win32/SystemFunction.h"
 #include "graphics/Graphic.h"
 #include "model/IconCacheFile.h"
-#include "model/LinkGroupSettings.h"
 #include "model/ShellLinkFile.h"
 
 #include <commctrl.h>

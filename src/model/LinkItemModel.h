@@ -2,6 +2,7 @@
 
 #include "foundation/win32/UniqueHandle.h"
 #include "graphics/IconAtlas.h"
+#include "model/LinkGroupSettings.h"
 
 #include <windows.h>
 
@@ -55,7 +56,6 @@ public:
     // stem until the shortcut's look is known.
     std::wstring ShownName() const;
     // Keys of the shortcut's section that this program does not know, kept for the next save.
-    using OtherKeys = std::vector<std::pair<std::wstring, std::wstring>>;
     const OtherKeys& KeptKeys() const { return mKeptKeys; }
     void SetKeptKeys(OtherKeys keys) { mKeptKeys = std::move(keys); }
     bool IsShowingToolTip() const { return mIsShowingToolTip; }

@@ -45,9 +45,8 @@ template <std::size_t N> bool IsOneOf(std::wstring_view key, const wchar_t* cons
 }
 
 template <std::size_t N>
-std::vector<std::pair<std::wstring, std::wstring>> UnknownKeys(const IniDocument& store, IniDocument::SectionId section,
-                                                               const wchar_t* const (&known)[N]) {
-    std::vector<std::pair<std::wstring, std::wstring>> kept;
+OtherKeys UnknownKeys(const IniDocument& store, IniDocument::SectionId section, const wchar_t* const (&known)[N]) {
+    OtherKeys kept;
     store.ForEachKeyName(section, [&](std::wstring_view key) {
         if (!IsOneOf(key, known)) {
             kept.emplace_back(std::wstring(key), store.ReadString(section, key, L""));
@@ -56,8 +55,7 @@ std::vector<std::pair<std::wstring, std::wstring>> UnknownKeys(const IniDocument
     return kept;
 }
 
-void WriteKept(IniDocument& store, const std::wstring& section,
-               const std::vector<std::pair<std::wstring, std::wstring>>& kept) {
+void WriteKept(IniDocument& store, const std::wstring& section, const OtherKeys& kept) {
     for (const auto& [key, value] : kept)
         store.WriteString(section, key, value);
 }

@@ -464,12 +464,8 @@ std::vector<std::wstring> IniDocument::SectionNames() const {
 }
 
 std::vector<std::wstring> IniDocument::KeyNames(std::wstring_view section) const {
-    return KeyNames(FindSectionId(section));
-}
-
-std::vector<std::wstring> IniDocument::KeyNames(SectionId found) const {
     std::vector<std::wstring> names;
-    ForEachKeyName(found, [&names](std::wstring_view key) { names.emplace_back(key); });
+    ForEachKeyName(FindSectionId(section), [&names](std::wstring_view key) { names.emplace_back(key); });
     return names;
 }
 

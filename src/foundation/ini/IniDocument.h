@@ -62,7 +62,6 @@ public:
     }
     // Names of the keys of a section, in file order, each once.
     std::vector<std::wstring> KeyNames(std::wstring_view section) const;
-    std::vector<std::wstring> KeyNames(SectionId section) const;
     // The same names without copying them, valid until the document changes.
     template <typename Visit> void ForEachKeyName(SectionId section, Visit&& visit) const {
         if (section == NoSection || section >= mSections.size()) {
