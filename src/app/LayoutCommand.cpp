@@ -53,17 +53,6 @@ int Fail(const std::wstring& text, int code = 1) {
     return code;
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return path;
-    }
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    full.resize(length < needed ? length : 0);
-    return full.empty() ? path : full;
-}
-
 int AskRunningCopy(bool exporting, const std::wstring& path) {
     HWND panel = FindRunningPanel();
     if (panel == nullptr) {
@@ -93,7 +82,7 @@ int RunHere(bool exporting, const std::wstring& path) {
     LayoutKeeper keeper;
     keeper.SetDataFolder(dataFolder);
     if (exporting) {
-        const std::wstring error = keeper.Export(path);
+        const std::wstring error = keeper.Export(path, LayoutKeeper::Replacing::OnlyLayoutArchive);
         return error.empty() ? 0 : Fail(L"Export to " + path + L" failed: " + error);
     }
     PanelModel model;
@@ -104,7 +93,10 @@ int RunHere(bool exporting, const std::wstring& path) {
     if (!import.Ok()) {
         return Fail(L"Import of " + path + L" failed: " + import.error);
     }
-    keeper.AddTo(model, import, DefaultArea, model.LoadProblem().empty());
+    const LayoutImportOutcome outcome = keeper.AddTo(model, import, DefaultArea, model.LoadProblem().empty());
+    if (!outcome.Ok()) {
+        return Fail(L"Import of " + path + L" failed: " + outcome.error);
+    }
     try {
         model.Save();
     } catch (const Exception& e) {
@@ -159,7 +151,14 @@ int RunLayoutCommand(const LayoutCommand& command, bool anotherRunning) {
         return Fail(command.problem, 2);
     }
     const bool exporting = command.kind == LayoutCommand::Kind::Export;
-    const std::wstring path = FullPath(command.path);
+    // An export names where it writes in full: a relative path would land wherever the command
+    // happened to be started. An import reads from the command's own folder.
+    if (exporting && !LayoutKeeper::IsFullPath(command.path)) {
+        return Fail(L"Export needs the full path of the zip file to write (such as C:\\Backup\\groups.zip), not " +
+                        command.path,
+                    2);
+    }
+    const std::wstring path = LayoutKeeper::FullPath(command.path);
     LOG_INF("RunLayoutCommand", (exporting ? L"Export to " : L"Import from ") << path);
     return anotherRunning ? AskRunningCopy(exporting, path) : RunHere(exporting, path);
 }

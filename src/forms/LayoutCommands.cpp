@@ -7,27 +7,10 @@
 #include "foundation/win32/SystemFunction.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
-#include "layout/FirstRunFiller.h"
 #include "layout/LayoutRequest.h"
 #include "model/PanelModel.h"
 
 #include <commdlg.h>
-
-namespace {
-
-// The hourglass while the UI thread works; the pointer's shape before it afterwards.
-class WaitCursor {
-public:
-    WaitCursor() : mPrevious(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(mPrevious != nullptr ? mPrevious : LoadCursorW(nullptr, IDC_ARROW)); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR mPrevious;
-};
-
-} // namespace
 
 LayoutCommands::LayoutCommands(TForm& panel, PanelModel& model, const PanelTexts& texts)
     : mPanel(panel), mModel(model), mTexts(texts) {
@@ -126,7 +109,8 @@ void LayoutCommands::ExportChosen() {
     if (path.empty()) {
         return;
     }
-    const std::wstring error = Export(path);
+    // The save dialog has asked before a file is replaced.
+    const std::wstring error = Export(path, LayoutKeeper::Replacing::AnyFile);
     if (!error.empty()) {
         ShowError(L"MainWindow_ExportGroupsFailed", L"The groups could not be exported: %1", error);
     }
@@ -143,7 +127,7 @@ void LayoutCommands::ImportChosen() {
     }
 }
 
-std::wstring LayoutCommands::Export(const std::wstring& path) {
+std::wstring LayoutCommands::Export(const std::wstring& path, LayoutKeeper::Replacing replacing) {
     // The file holds what the panel shows.
     if (SaveNow) {
         SaveNow();
@@ -151,7 +135,7 @@ std::wstring LayoutCommands::Export(const std::wstring& path) {
     if (mModel.IsChanged()) {
         return L"Unable to write to " + mModel.GetStorePath();
     }
-    return mKeeper.Export(path);
+    return mKeeper.Export(path, replacing);
 }
 
 std::wstring LayoutCommands::Import(const std::wstring& path) {
@@ -163,6 +147,9 @@ std::wstring LayoutCommands::Import(const std::wstring& path) {
         return import.error;
     }
     const LayoutImportOutcome outcome = mKeeper.AddTo(mModel, import, GroupArea(), mModel.LoadProblem().empty());
+    if (!outcome.Ok()) {
+        return outcome.error;
+    }
     if (OnGroupsAdded) {
         OnGroupsAdded(outcome.groups);
     }
@@ -196,9 +183,13 @@ bool LayoutCommands::OnRequest(LPARAM lParam, LRESULT& result) {
     path = path.c_str();
     const bool exporting = data->dwData == LayoutRequest::ExportCode;
     LOG_INF("TMainForm::OnLayoutRequest", (exporting ? L"Export" : L"Import") << L" asked by another start: " << path);
+    if (!LayoutKeeper::IsFullPath(path)) {
+        LOG_ERR("TMainForm::OnLayoutRequest", L"The path is not a full path; refused");
+        return true;
+    }
     std::wstring error;
     try {
-        error = exporting ? Export(path) : Import(path);
+        error = exporting ? Export(path, LayoutKeeper::Replacing::OnlyLayoutArchive) : Import(path);
     } catch (const Exception& e) {
         error = e.Message();
     } catch (...) {
@@ -213,15 +204,28 @@ bool LayoutCommands::OnRequest(LPARAM lParam, LRESULT& result) {
 }
 
 void LayoutCommands::FillFromDesktopAndStartMenu() {
-    FirstRunFill::Outcome outcome;
-    {
-        // Bounded (at most 200 shortcuts a group, no look-up that searches), but the folders are
-        // read and the copies written here, on the UI thread.
-        const WaitCursor wait;
-        const FirstRunFill::Titles titles{mTexts.Text(L"FirstRun_DesktopTitle", L"Desktop"),
-                                          mTexts.Text(L"FirstRun_ProgramsTitle", L"Programs")};
-        outcome = FirstRunFiller::FillFromDesktopAndStartMenu(mModel, GroupArea(), titles);
+    if (mFill) {
+        LOG_INF("TMainForm::mLbFirstRunFillClick", L"The fill runs already");
+        return;
     }
+    const HWND panel = mPanel.Handle();
+    mFill = std::make_unique<FirstRunFiller::BackgroundFill>(
+        FirstRunFill::FoldersOfThisUser(), LayoutKeeper::GroupBounds(mModel), GroupArea(), mModel.GetDataFolder(),
+        [panel] { PostMessageW(panel, FillDoneMessage, 0, 0); });
+}
+
+void LayoutCommands::FinishFill() {
+    if (!mFill) {
+        return;
+    }
+    std::optional<FirstRunFiller::Prepared> prepared = mFill->Take();
+    if (!prepared) {
+        return;
+    }
+    mFill.reset();
+    const FirstRunFill::Titles titles{mTexts.Text(L"FirstRun_DesktopTitle", L"Desktop"),
+                                      mTexts.Text(L"FirstRun_ProgramsTitle", L"Programs")};
+    const FirstRunFill::Outcome outcome = FirstRunFiller::Finish(mModel, *prepared, titles);
     if (outcome.groups.empty()) {
         LOG_INF("TMainForm::mLbFirstRunFillClick",
                 L"Nothing on the Desktop or in the Start menu to fill the panel with; it stays as it was");

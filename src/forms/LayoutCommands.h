@@ -1,11 +1,13 @@
 #pragma once
 
+#include "layout/FirstRunFiller.h"
 #include "layout/GroupGeometry.h"
 #include "layout/LayoutKeeper.h"
 
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,13 +51,19 @@ public:
     // Asks for a zip file and exports to it, or imports from it; a failure is shown.
     void ExportChosen();
     void ImportChosen();
-    // The reason on failure, else empty.
-    std::wstring Export(const std::wstring& path);
+    // The reason on failure, else empty. See LayoutKeeper::Export for what may be replaced.
+    std::wstring Export(const std::wstring& path, LayoutKeeper::Replacing replacing);
     std::wstring Import(const std::wstring& path);
     // Answers an export or import handed over by a second start; false for any other WM_COPYDATA.
+    // The path must be a full one; an export replaces only an archive that export wrote.
     bool OnRequest(LPARAM lParam, LRESULT& result);
-    // Fills the empty panel from the Desktop and the Start menu.
+    // Fills the empty panel from the Desktop and the Start menu: the folders are read and the
+    // copies written on a thread of their own, and FinishFill adds the groups when the panel
+    // gets FillDoneMessage. A fill asked for while one runs is not started twice.
+    static constexpr UINT FillDoneMessage = WM_APP + 0x143;
     void FillFromDesktopAndStartMenu();
+    void FinishFill();
+    bool IsFilling() const { return mFill != nullptr; }
     // Where new groups may go, in the stored (design) units: the client area below the band, off
     // the edges.
     GroupGeometry::Rect GroupArea() const;
@@ -68,6 +76,8 @@ private:
     PanelModel& mModel;
     const PanelTexts& mTexts;
     LayoutKeeper mKeeper;
+    // The fill running beside the panel; given up, not waited for, when the panel goes.
+    std::unique_ptr<FirstRunFiller::BackgroundFill> mFill;
     // The snapshot of each Restore Layout item, by the item's Tag.
     std::vector<std::wstring> mRestoreNames;
 };

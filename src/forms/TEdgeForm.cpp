@@ -85,7 +85,7 @@ TEdgeForm::TEdgeForm()
     SetColor(RGB(255, 255, 0));
     SetAlphaBlend(true);
     SetAlphaBlendValue(TranslucentAlpha);
-    mOsSpecific = ChooseOsSpecific(Tessel::Common::GetOsVersion(), mWinXPSpecific, mVistaOrLaterSpecific);
+    mOsSpecific = ChooseOsSpecific(Tessel::Common::GetOsVersion(), mVistaOrLaterSpecific);
     LOG_INF("TEdgeForm::TEdgeForm", L"User Culture: " << mCultureManager.GetCulture());
     LoadCultureTexts(mCultureManager, L"CultureText");
 

@@ -7,7 +7,6 @@
 #include "framework/Form.h"
 #include "os/IOsSpecific.h"
 #include "os/VistaOrLaterSpecific.h"
-#include "os/WinXPSpecific.h"
 #include "settings/ConfigItems.h"
 #include "settings/UserSettings.h"
 #include "weblinks/AdItem.h"
@@ -126,9 +125,8 @@ private:
     std::wstring mDataFolder;
     ConfigItems mConfigItems;
     UserSettings mUserSettings;
-    WinXPSpecific mWinXPSpecific;
     VistaOrLaterSpecific mVistaOrLaterSpecific;
-    // The one of the two that fits the running Windows; null before Windows XP.
+    // The service above on the systems the program runs on; null where the version reads otherwise.
     IOsSpecific* mOsSpecific = nullptr;
     CultureManager mCultureManager;
     AdItems mAdItems;

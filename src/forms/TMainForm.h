@@ -118,8 +118,11 @@ public:
     // Writes the groups now when they have changes the save timer has not written yet: the
     // program is about to end (closed, or the user's session ends).
     void SaveChangesNow();
-    // Export and import of the groups as one zip file; the reason on failure, else empty.
-    std::wstring ExportLayout(const std::wstring& path) { return mLayouts.Export(path); }
+    // Export and import of the groups as one zip file, as the menu does them; the reason on
+    // failure, else empty.
+    std::wstring ExportLayout(const std::wstring& path) {
+        return mLayouts.Export(path, LayoutKeeper::Replacing::AnyFile);
+    }
     std::wstring ImportLayout(const std::wstring& path) { return mLayouts.Import(path); }
 
     // What tests and the edge window look at.

@@ -64,9 +64,9 @@ Point Offset(const std::vector<Rect>& existing, const std::vector<Rect>& importe
     }
     // Each place costs up to existing × imported tests; past this many the scan is skipped.
     const bool scan = existing.size() * imported.size() <= 20000;
-    const int step = 4 * GroupGeometry::SnapGrid;
-    for (int y = area.top; scan && y + box.Height() <= area.bottom; y += step) {
-        for (int x = area.left; x + box.Width() <= area.right; x += step) {
+    const int scanStep = 4 * GroupGeometry::SnapGrid;
+    for (int y = area.top; scan && y + box.Height() <= area.bottom; y += scanStep) {
+        for (int x = area.left; x + box.Width() <= area.right; x += scanStep) {
             if (Free(existing, imported, box, x - box.left, y - box.top)) {
                 return {x - box.left, y - box.top};
             }
@@ -80,7 +80,12 @@ Point Offset(const std::vector<Rect>& existing, const std::vector<Rect>& importe
     if (below + box.Height() <= area.bottom) {
         return {area.left - box.left, below - box.top};
     }
-    return {3 * GroupGeometry::SnapGrid, 3 * GroupGeometry::SnapGrid};
+    // A small step down and right; groups that lay off the area (a crafted place) are brought
+    // to its corner first, so that they can be reached.
+    const int step = 3 * GroupGeometry::SnapGrid;
+    const bool cornerInside =
+        box.left >= area.left && box.left < area.right && box.top >= area.top && box.top < area.bottom;
+    return cornerInside ? Point{step, step} : Point{area.left + step - box.left, area.top + step - box.top};
 }
 
 } // namespace ImportPlacement

@@ -15,7 +15,8 @@ GroupGeometry::Rect BoundsOf(const StoreSummary::Group& group, std::size_t links
 // The move (dx, dy) for the imported groups: none when they already cover nothing and lie in
 // area; else the first free place found scanning area from its top-left corner (left to right,
 // then down, on the snap grid); else below all existing groups when that lies in area; else a
-// small step down and right, so that they at least do not hide their originals exactly.
+// small step down and right, so that they at least do not hide their originals exactly (from
+// area's corner when their own corner lies outside area).
 GroupGeometry::Point Offset(const std::vector<GroupGeometry::Rect>& existing,
                             const std::vector<GroupGeometry::Rect>& imported, GroupGeometry::Rect area);
 

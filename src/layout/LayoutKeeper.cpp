@@ -2,19 +2,121 @@
 
 #include "foundation/logging/Log.h"
 #include "foundation/win32/AtomicFile.h"
+#include "foundation/win32/UniqueHandle.h"
 #include "layout/ImportPlacement.h"
 #include "model/PanelModel.h"
 
 #include <cwchar>
+#include <cwctype>
+#include <utility>
 
 namespace {
 
 // An archive larger than this holds no layout the import would take.
 constexpr std::uint64_t MaxArchiveBytes = 300ull << 20;
 
+// Which file or folder a path names, whatever its spelling (letter case, short names, a second
+// path through a link): its volume and its number there. False when nothing can be opened there.
+bool IdentityOf(const std::wstring& path, std::pair<DWORD, ULONGLONG>& identity) {
+    const Tessel::Common::UniqueFileHandle handle(
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.Get(), &info)) {
+        return false;
+    }
+    identity = {info.dwVolumeSerialNumber, (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return true;
+}
+
+bool StartsWithFolder(const std::wstring& path, const std::wstring& folder) {
+    std::wstring base = folder;
+    while (!base.empty() && (base.back() == L'\\' || base.back() == L'/')) {
+        base.pop_back();
+    }
+    if (base.empty() || path.size() < base.size() ||
+        CompareStringOrdinal(path.c_str(), static_cast<int>(base.size()), base.c_str(), static_cast<int>(base.size()),
+                             TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    return path.size() == base.size() || path[base.size()] == L'\\' || path[base.size()] == L'/';
+}
+
+// Whether path is folder or lies anywhere below it: by its spelling, and by the identity of each
+// folder on its way up, so that no other spelling of the same place gets through.
+bool LiesInside(const std::wstring& path, const std::wstring& folder) {
+    const std::wstring full = LayoutKeeper::FullPath(path);
+    if (StartsWithFolder(full, LayoutKeeper::FullPath(folder))) {
+        return true;
+    }
+    std::pair<DWORD, ULONGLONG> target;
+    if (!IdentityOf(folder, target)) {
+        return false;
+    }
+    std::wstring up = full;
+    for (int depth = 0; depth < 64 && !up.empty(); ++depth) {
+        std::pair<DWORD, ULONGLONG> identity;
+        if (IdentityOf(up, identity) && identity == target) {
+            return true;
+        }
+        const std::size_t cut = up.find_last_of(L"\\/");
+        // Up to the drive ("C:") or the share's server, not beyond.
+        if (cut == std::wstring::npos || cut <= 2 || up[cut - 1] == L':') {
+            break;
+        }
+        up.resize(cut);
+    }
+    return false;
+}
+
 } // namespace
 
+std::wstring LayoutKeeper::FullPath(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return path;
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    full.resize(length < needed ? length : 0);
+    return full.empty() ? path : full;
+}
+
+bool LayoutKeeper::IsFullPath(const std::wstring& path) {
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && separator(path[2])) {
+        return true;
+    }
+    return path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
+}
+
+std::wstring LayoutKeeper::ExportTargetProblem(const std::wstring& zipPath, Replacing replacing) {
+    if (!IsFullPath(zipPath)) {
+        return L"The path " + zipPath + L" is not a full path (a drive or a share and the folders to the file)";
+    }
+    if (!mDataFolder.empty() && LiesInside(zipPath, mDataFolder)) {
+        return L"The path " + zipPath + L" lies in Tilebay's own data folder (" + mDataFolder +
+               L"), which holds the groups themselves; choose a place outside it";
+    }
+    const DWORD attributes = GetFileAttributesW(zipPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {};
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return L"The path " + zipPath + L" is a folder";
+    }
+    if (replacing == Replacing::OnlyLayoutArchive) {
+        std::string existing;
+        if (!mFiles.Read(zipPath, MaxArchiveBytes, existing) || !LayoutArchive::IsLayoutArchive(existing)) {
+            return L"A file that is not a Tilebay export stands at " + zipPath +
+                   L"; it is kept (remove it or choose another name)";
+        }
+    }
+    return {};
+}
+
 void LayoutKeeper::SetDataFolder(const std::wstring& dataFolder) {
+    mDataFolder = dataFolder;
     mSnapshots = std::make_unique<LayoutSnapshots>(mFiles, mClock, dataFolder);
     mSnapshots->RemoveUnfinished();
 }
@@ -36,9 +138,13 @@ LayoutSnapshots::RestoreResult LayoutKeeper::Restore(const std::wstring& name) {
     return mSnapshots->Restore(name);
 }
 
-std::wstring LayoutKeeper::Export(const std::wstring& zipPath) {
+std::wstring LayoutKeeper::Export(const std::wstring& zipPath, Replacing replacing) {
     if (!mSnapshots) {
         return L"no data folder";
+    }
+    if (const std::wstring problem = ExportTargetProblem(zipPath, replacing); !problem.empty()) {
+        LOG_ERR("LayoutKeeper::Export", problem);
+        return problem;
     }
     Tessel::Common::Archive::ZipTime time;
     const std::wstring now = mClock.Format(mClock.Now(), L"%Y %m %d %H %M %S");
@@ -50,7 +156,7 @@ std::wstring LayoutKeeper::Export(const std::wstring& zipPath) {
         return exported.error;
     }
     DWORD error = 0;
-    if (!Tessel::Common::ReplaceFileAtomically(zipPath, exported.zip, &error)) {
+    if (!Tessel::Common::ReplaceFileAtomicallyWithOwnTemporary(zipPath, exported.zip, &error)) {
         const std::wstring why = L"Unable to write to " + zipPath + L" (error " + std::to_wstring(error) + L")";
         LOG_ERR("LayoutKeeper::Export", why);
         return why;

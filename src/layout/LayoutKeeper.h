@@ -25,9 +25,18 @@ public:
     std::vector<LayoutSnapshots::Info> Snapshots();
     LayoutSnapshots::RestoreResult Restore(const std::wstring& name);
 
+    // What an existing file at an export's path may be for the export to replace it: any file
+    // (the user chose the path in the save dialog, which asked), or only an archive that export
+    // wrote (a request from the command line, which asks nobody).
+    enum class Replacing { AnyFile, OnlyLayoutArchive };
     // Writes the layout in the Data folder as it is on disk to a zip file; the reason on failure,
-    // else empty.
-    std::wstring Export(const std::wstring& zipPath);
+    // else empty. The path must be a full one (a drive or a share), outside the data folder (the
+    // store, the shortcut files, the snapshots, the settings and the log are never written by
+    // it), and not a folder; the zip takes its place in one rename, through a temporary file of
+    // its own beside it.
+    std::wstring Export(const std::wstring& zipPath, Replacing replacing);
+    // Why path cannot be an export's target, else empty; see Export.
+    std::wstring ExportTargetProblem(const std::wstring& zipPath, Replacing replacing);
     // Reads a zip file's groups; every entry left out is logged.
     LayoutArchive::ImportResult Read(const std::wstring& zipPath);
     // Adds the groups read to the model, placed in area (design units) where they cover none of
@@ -40,7 +49,15 @@ public:
     // "2026-12-09" or "2026-12-09 14:03:05" for a snapshot's folder name.
     static std::wstring DisplayName(const std::wstring& snapshotName);
 
+    // A path that names a drive or a share: C:\... or \\server\... A relative one would be
+    // read against whatever folder the program was started in.
+    static bool IsFullPath(const std::wstring& path);
+    // The path made full against the current folder, "." and ".." resolved; as given when the
+    // system cannot.
+    static std::wstring FullPath(const std::wstring& path);
+
 private:
+    std::wstring mDataFolder;
     WindowsFileStore mFiles;
     Tessel::Common::DateTime mClock;
     std::unique_ptr<LayoutSnapshots> mSnapshots;

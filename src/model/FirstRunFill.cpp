@@ -13,6 +13,12 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace FirstRunFill {
 
@@ -78,16 +84,33 @@ Listing List(const std::wstring& folder) {
     return listing;
 }
 
-void Find(const std::wstring& folder, int depth, std::vector<FoundItem>& items) {
+void Find(const std::wstring& folder, int depth, std::vector<std::wstring>& paths) {
     const Listing listing = List(folder);
-    for (const std::wstring& file : listing.files) {
-        items.push_back(ExamineItem(file));
-    }
+    paths.insert(paths.end(), listing.files.begin(), listing.files.end());
     if (depth > 0) {
         for (const std::wstring& subfolder : listing.folders) {
-            Find(subfolder, depth - 1, items);
+            Find(subfolder, depth - 1, paths);
         }
     }
+}
+
+// The examinations of one thread, from a path on, while the caller waits for each in turn.
+struct Examination {
+    std::shared_ptr<const std::vector<std::wstring>> paths;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<FoundItem> done;
+    bool ended = false;
+    bool leftBehind = false;
+};
+
+FoundItem Unanswered(const std::wstring& path, const std::wstring& why) {
+    FoundItem item;
+    item.path = path;
+    item.kind = FirstRunPlan::KindOf(path);
+    item.broken = true;
+    item.problem = why;
+    return item;
 }
 
 std::wstring HexCode(HRESULT result) {
@@ -180,12 +203,84 @@ Folders FoldersOfThisUser() {
     return folders;
 }
 
-std::vector<FoundItem> FindItems(const std::vector<std::wstring>& folders, int subfolderDepth) {
-    std::vector<FoundItem> items;
+std::vector<std::wstring> ListFiles(const std::vector<std::wstring>& folders, int subfolderDepth) {
+    std::vector<std::wstring> paths;
     for (const std::wstring& folder : folders) {
-        Find(folder, subfolderDepth, items);
+        Find(folder, subfolderDepth, paths);
+    }
+    return paths;
+}
+
+std::vector<FoundItem> ExamineAll(const std::vector<std::wstring>& paths, const Examiner& examine, unsigned timeoutMs) {
+    std::vector<FoundItem> items;
+    items.reserve(paths.size());
+    const auto shared = std::make_shared<const std::vector<std::wstring>>(paths);
+    int unanswered = 0;
+    while (items.size() < paths.size()) {
+        if (unanswered >= MaxUnansweredFiles) {
+            items.push_back(Unanswered(paths[items.size()], L"not examined: " + std::to_wstring(unanswered) +
+                                                                L" files before it did not answer"));
+            continue;
+        }
+        // A thread of its own examines from here on; the caller waits for one file at a time.
+        const auto examination = std::make_shared<Examination>();
+        examination->paths = shared;
+        const std::size_t from = items.size();
+        try {
+            std::thread([examination, examine, from] {
+                const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+                for (std::size_t i = from; i < examination->paths->size(); ++i) {
+                    FoundItem item = examine((*examination->paths)[i]);
+                    const std::lock_guard<std::mutex> lock(examination->mutex);
+                    if (examination->leftBehind) {
+                        break;
+                    }
+                    examination->done.push_back(std::move(item));
+                    examination->changed.notify_all();
+                }
+                if (SUCCEEDED(com)) {
+                    CoUninitialize();
+                }
+                const std::lock_guard<std::mutex> lock(examination->mutex);
+                examination->ended = true;
+                examination->changed.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to spare: examined here, without a bound.
+            for (std::size_t i = from; i < paths.size(); ++i) {
+                items.push_back(examine(paths[i]));
+            }
+            break;
+        }
+        std::unique_lock<std::mutex> lock(examination->mutex);
+        for (;;) {
+            const std::size_t seen = examination->done.size();
+            const bool moved = examination->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+                return examination->done.size() > seen || examination->ended;
+            });
+            for (std::size_t i = items.size() - from; i < examination->done.size(); ++i) {
+                items.push_back(examination->done[i]);
+            }
+            if (examination->ended || items.size() == paths.size()) {
+                break;
+            }
+            if (!moved) {
+                examination->leftBehind = true;
+                ++unanswered;
+                const std::wstring& path = paths[items.size()];
+                LOG_ERR("FirstRunFill::ExamineAll", L"No answer within " << timeoutMs << L" ms, left: " << path);
+                items.push_back(Unanswered(path, L"it did not answer within " + std::to_wstring(timeoutMs) +
+                                                     L" ms (a target on a share that does not answer, or a file "
+                                                     L"that cannot be read)"));
+                break;
+            }
+        }
     }
     return items;
+}
+
+std::vector<FoundItem> FindItems(const std::vector<std::wstring>& folders, int subfolderDepth) {
+    return ExamineAll(ListFiles(folders, subfolderDepth), ExamineItem);
 }
 
 FoundItem ExamineItem(const std::wstring& path) {
@@ -218,25 +313,40 @@ std::vector<const FirstRunPlan::Group*> GroupsToMake(const FirstRunPlan::Plan& p
     return groups;
 }
 
-Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements,
-                  const Titles& titles) {
-    Outcome outcome;
-    const std::wstring& folder = model.GetDataFolder();
-    const std::vector<const FirstRunPlan::Group*> groups = GroupsToMake(plan);
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        // Each file written, with the name of the file it was made from.
-        std::vector<std::pair<std::wstring, std::wstring>> written;
-        for (const FoundItem& item : groups[g]->items) {
+Copies WriteCopies(const FirstRunPlan::Plan& plan, const std::wstring& dataFolder) {
+    Copies copies;
+    for (const FirstRunPlan::Group* group : GroupsToMake(plan)) {
+        auto& written = copies.written.emplace_back();
+        for (const FoundItem& item : group->items) {
             std::wstring problem;
-            std::wstring path = WriteCopy(item, folder, problem);
+            std::wstring path = WriteCopy(item, dataFolder, problem);
             if (path.empty()) {
                 LOG_ERR("FirstRunFill::AddGroups",
-                        L"Not added to \"" << groups[g]->name << L"\": " << item.path << L": " << problem);
-                outcome.failed.push_back({item.path, problem});
+                        L"Not added to \"" << group->name << L"\": " << item.path << L": " << problem);
+                copies.failed.push_back({item.path, problem});
                 continue;
             }
             written.emplace_back(std::move(path), FirstRunPlan::NameOf(item.path));
         }
+    }
+    return copies;
+}
+
+void RemoveCopies(const Copies& copies) {
+    for (const auto& group : copies.written) {
+        for (const auto& file : group) {
+            DeleteFileW(file.first.c_str());
+        }
+    }
+}
+
+Outcome AddWrittenGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const Copies& copies,
+                         const std::vector<Placement>& placements, const Titles& titles) {
+    Outcome outcome;
+    outcome.failed = copies.failed;
+    const std::vector<const FirstRunPlan::Group*> groups = GroupsToMake(plan);
+    for (std::size_t g = 0; g < groups.size() && g < copies.written.size(); ++g) {
+        const auto& written = copies.written[g];
         if (written.empty()) {
             // An empty card would only be something more for the user to remove.
             LOG_ERR("FirstRunFill::AddGroups", L"Group \"" << groups[g]->name << L"\" not made: no shortcut written");
@@ -263,6 +373,11 @@ Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::
         model.SetChanged();
     }
     return outcome;
+}
+
+Outcome AddGroups(PanelModel& model, const FirstRunPlan::Plan& plan, const std::vector<Placement>& placements,
+                  const Titles& titles) {
+    return AddWrittenGroups(model, plan, WriteCopies(plan, model.GetDataFolder()), placements, titles);
 }
 
 } // namespace FirstRunFill

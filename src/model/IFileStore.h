@@ -14,6 +14,9 @@ public:
         std::wstring name;
         bool isFolder = false;
         std::uint64_t size = 0;
+        // A link to a place elsewhere (a junction, a symbolic link): never a part of a layout.
+        // Whatever it leads to is neither counted, read as a snapshot nor removed.
+        bool isLink = false;
     };
 
     virtual ~IFileStore() = default;
@@ -31,7 +34,10 @@ public:
     virtual bool MakeFolder(const std::wstring& path) = 0;
     // Renames a folder in one step; fails when target exists.
     virtual bool RenameFolder(const std::wstring& from, const std::wstring& to) = 0;
-    // Removes a folder with everything in it; true when it is gone.
+    // Removes a folder with everything in it; true when it is gone. A link met on the way, the
+    // folder itself included, is removed as a link where the system can do that without touching
+    // what it leads to, and otherwise left where it is (false then); nothing behind a link is
+    // ever removed.
     virtual bool RemoveTree(const std::wstring& path) = 0;
     // The text of a group store's bytes (the system's code page, or UTF-8/UTF-16 by their mark).
     virtual std::wstring DecodeText(std::string_view bytes) = 0;

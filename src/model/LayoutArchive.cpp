@@ -27,6 +27,16 @@ ZipLimits ImportLimits() {
     return limits;
 }
 
+std::uint64_t ImportResult::BytesToWrite() const {
+    std::uint64_t bytes = 0;
+    for (const ImportedGroup& group : groups) {
+        for (const ImportedLink& link : group.links) {
+            bytes += link.bytes ? link.bytes->size() : 0;
+        }
+    }
+    return bytes;
+}
+
 std::size_t ImportResult::ShortcutCount() const {
     std::size_t count = 0;
     for (const ImportedGroup& group : groups) {
@@ -69,6 +79,22 @@ ExportResult Export(IFileStore& files, const std::wstring& linksFolder, const Zi
     return result;
 }
 
+bool IsLayoutArchive(std::string_view zip) {
+    const ZipReadResult read = ReadZip(zip, ImportLimits());
+    if (!read.Ok() || !read.skipped.empty()) {
+        return false;
+    }
+    bool store = false;
+    for (const ZipEntry& entry : read.entries) {
+        if (ZipEntryNameKey(entry.name) == ZipEntryNameKey(StoreEntryName)) {
+            store = true;
+        } else if (!IsShortcutFileName(entry.name)) {
+            return false;
+        }
+    }
+    return store;
+}
+
 ImportResult Import(std::string_view zip, IFileStore& decoder) {
     ImportResult result;
     ZipReadResult read = ReadZip(zip, ImportLimits());
@@ -80,13 +106,21 @@ ImportResult Import(std::string_view zip, IFileStore& decoder) {
         result.skipped.push_back(L"Entry " + std::to_wstring(skipped.index) + L" \"" + skipped.name + L"\" skipped: " +
                                  skipped.reason);
     }
-    std::unordered_map<std::wstring, ZipEntry*> byKey;
+    struct Shared {
+        std::wstring name;
+        std::shared_ptr<const std::string> bytes;
+    };
+    std::unordered_map<std::wstring, Shared> byKey;
     const ZipEntry* store = nullptr;
     for (ZipEntry& entry : read.entries) {
         if (ZipEntryNameKey(entry.name) == ZipEntryNameKey(StoreEntryName)) {
             store = &entry;
+        } else if (entry.bytes.size() > MaxShortcutBytes) {
+            result.skipped.push_back(L"Entry \"" + entry.name + L"\" skipped: " + std::to_wstring(entry.bytes.size()) +
+                                     L" bytes, more than a shortcut file holds");
         } else {
-            byKey[ZipEntryNameKey(entry.name)] = &entry;
+            byKey[ZipEntryNameKey(entry.name)] = {entry.name,
+                                                  std::make_shared<const std::string>(std::move(entry.bytes))};
         }
     }
     if (store == nullptr) {
@@ -99,9 +133,18 @@ ImportResult Import(std::string_view zip, IFileStore& decoder) {
                                  L" entries of groups.txt name no shortcut file and were skipped");
     }
     std::unordered_map<std::wstring, bool> used;
+    std::size_t withoutSection = 0;
     for (const StoreSummary::Group& group : summary.groups) {
+        if (!group.hasSection) {
+            ++withoutSection;
+            continue;
+        }
         ImportedGroup imported;
         imported.settings = group;
+        if (!group.placeProblem.empty()) {
+            result.skipped.push_back(L"Group " + std::to_wstring(result.groups.size() + 1) + L": " +
+                                     group.placeProblem);
+        }
         for (const StoreSummary::Link& link : group.links) {
             const auto found = byKey.find(ZipEntryNameKey(link.name));
             if (found == byKey.end()) {
@@ -111,13 +154,18 @@ ImportResult Import(std::string_view zip, IFileStore& decoder) {
                 continue;
             }
             used[found->first] = true;
-            imported.links.push_back({link.name, found->second->bytes, link.showToolTip, link.ownName});
+            imported.links.push_back({link.name, found->second.bytes, link.showToolTip, link.ownName});
         }
         result.groups.push_back(std::move(imported));
     }
+    if (withoutSection > 0) {
+        result.skipped.push_back(std::to_wstring(withoutSection) +
+                                 L" groups counted by groups.txt have no section of their own, hold nothing and were "
+                                 L"skipped");
+    }
     for (const auto& [key, entry] : byKey) {
         if (!used.count(key)) {
-            result.skipped.push_back(L"Entry \"" + entry->name + L"\" is named by no group; skipped");
+            result.skipped.push_back(L"Entry \"" + entry.name + L"\" is named by no group; skipped");
         }
     }
     return result;

@@ -6,6 +6,8 @@
 #include "model/StoreSummary.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +34,21 @@ struct ExportResult {
 // the store names that exists. Fails without a store.
 ExportResult Export(IFileStore& files, const std::wstring& linksFolder, const Tessel::Common::Archive::ZipTime& time);
 
+// Whether zip is an archive Export makes: one that reads whole, holds the store and nothing but
+// the store and shortcut files. A file that is not is the user's, which export never replaces
+// unasked.
+bool IsLayoutArchive(std::string_view zip);
+
+// Bounds of what an import adds: no shortcut file larger than export ever writes, and no more
+// bytes in all than this, however often an archive names the same file (each naming becomes a
+// file of its own).
+inline constexpr std::uint64_t MaxShortcutBytes = 1u << 20;
+inline constexpr std::uint64_t MaxImportBytes = 64u << 20;
+
 struct ImportedLink {
     std::wstring name;
-    std::string bytes;
+    // The file's bytes, shared by every naming of the same archive entry.
+    std::shared_ptr<const std::string> bytes;
     bool showToolTip = true;
     // The shortcut's own name; empty when it shows its target's.
     std::wstring ownName;
@@ -53,12 +67,16 @@ struct ImportResult {
 
     bool Ok() const { return error.empty(); }
     std::size_t ShortcutCount() const;
+    // The bytes the shortcut files take once written, each naming counted.
+    std::uint64_t BytesToWrite() const;
 };
 
 // The groups of an archive, each shortcut with the bytes of its file. The archive is untrusted:
 // entries ReadZip refuses are skipped, names that are not shortcut file names and entries the
-// store does not name are left out, and a store entry naming a file the archive lacks is skipped;
-// each with its reason. Fails as a whole when the archive cannot be read or holds no store.
+// store does not name are left out, a store entry naming a file the archive lacks or one larger
+// than MaxShortcutBytes is skipped, and so is a group the store declares (by its count) without a
+// section of its own, which holds nothing; each with its reason. Fails as a whole when the archive cannot be read or
+// holds no store.
 ImportResult Import(std::string_view zip, IFileStore& decoder);
 
 } // namespace LayoutArchive

@@ -80,6 +80,12 @@ std::size_t LayoutSnapshots::RemoveUnfinished() {
             continue;
         }
         const std::wstring path = JoinStorePath(Folder(), entry.name);
+        if (entry.isLink) {
+            // Never a snapshot this program wrote: the link goes, if it can, and nothing behind it.
+            LOG_ERR("LayoutSnapshots::RemoveUnfinished", L"Not a snapshot but a link to elsewhere: " << path);
+            mFiles.RemoveTree(path);
+            continue;
+        }
         if (mFiles.RemoveTree(path)) {
             ++removed;
             LOG_INF("LayoutSnapshots::RemoveUnfinished", L"Removed a snapshot that was cut short: " << path);
@@ -94,7 +100,9 @@ std::size_t LayoutSnapshots::RemoveUnfinished() {
 std::vector<std::wstring> LayoutSnapshots::SnapshotNames() {
     std::vector<std::wstring> names;
     for (const IFileStore::Entry& entry : mFiles.List(Folder())) {
-        if (entry.isFolder && IsSnapshotName(entry.name)) {
+        // A link with a snapshot's name leads elsewhere: it is no snapshot, and never pruned,
+        // counted, listed or restored.
+        if (entry.isFolder && !entry.isLink && IsSnapshotName(entry.name)) {
             names.push_back(entry.name);
         }
     }
@@ -105,7 +113,7 @@ std::vector<std::wstring> LayoutSnapshots::SnapshotNames() {
 std::uint64_t LayoutSnapshots::FolderBytes(const std::wstring& folder) {
     std::uint64_t bytes = 0;
     for (const IFileStore::Entry& entry : mFiles.List(folder)) {
-        bytes += entry.isFolder ? 0 : entry.size;
+        bytes += entry.isFolder || entry.isLink ? 0 : entry.size;
     }
     return bytes;
 }
@@ -248,13 +256,17 @@ std::vector<LayoutSnapshots::Info> LayoutSnapshots::List() {
     std::vector<Info> result;
     std::vector<std::wstring> names = SnapshotNames();
     std::reverse(names.begin(), names.end());
+    // The menu lists the newest; pruning keeps far fewer unless others were put there.
+    if (names.size() > MaxListed) {
+        names.resize(MaxListed);
+    }
     for (const std::wstring& name : names) {
         const std::wstring folder = JoinStorePath(Folder(), name);
         Info info;
         info.name = name;
         std::unordered_set<std::wstring> present;
         for (const IFileStore::Entry& entry : mFiles.List(folder)) {
-            if (!entry.isFolder) {
+            if (!entry.isFolder && !entry.isLink) {
                 info.bytes += entry.size;
                 present.insert(FileNameKey(entry.name));
             }
@@ -282,7 +294,8 @@ LayoutSnapshots::RestoreResult LayoutSnapshots::Restore(const std::wstring& name
         LOG_ERR("LayoutSnapshots::Restore", L"Snapshot " << name << L" not restored: " << why);
         return result;
     };
-    if (!IsSnapshotName(name) || !mFiles.IsFolder(folder)) {
+    const std::vector<std::wstring> names = SnapshotNames();
+    if (!IsSnapshotName(name) || std::find(names.begin(), names.end(), name) == names.end()) {
         return fail(L"there is no such snapshot");
     }
     // Everything is read before anything is changed.

@@ -22,6 +22,8 @@ public:
     static constexpr std::uint64_t MaxTotalBytes = 64ull << 20;
     // Files larger than this are no part of a layout this program wrote; such a store is not kept.
     static constexpr std::uint64_t MaxFileBytes = 64ull << 20;
+    // List gives at most this many, the newest.
+    static constexpr std::size_t MaxListed = 100;
     static constexpr const wchar_t* FolderName = L"Snapshots";
     static constexpr const wchar_t* UnfinishedSuffix = L".partial";
 
@@ -54,7 +56,7 @@ public:
     // kept. False only when a snapshot was due and could not be written.
     bool KeepBeforeChange(bool storeIsSound);
 
-    // The kept snapshots, newest first, with their counts.
+    // The kept snapshots, newest first (at most MaxListed), with their counts.
     std::vector<Info> List();
 
     // Replaces the store and the shortcut files by those of the snapshot, after keeping the

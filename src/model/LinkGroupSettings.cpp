@@ -1,5 +1,7 @@
 #include "model/LinkGroupSettings.h"
 
+#include <algorithm>
+
 template <typename T> void LinkGroupSettings::Assign(T& field, T value) {
     if (field == value) {
         return;
@@ -10,12 +12,16 @@ template <typename T> void LinkGroupSettings::Assign(T& field, T value) {
     }
 }
 
+int ClampedGroupPosition(long long position) {
+    return static_cast<int>(std::clamp<long long>(position, -MaxGroupPosition, MaxGroupPosition));
+}
+
 void LinkGroupSettings::SetX(int x) {
-    Assign(mX, x);
+    Assign(mX, ClampedGroupPosition(x));
 }
 
 void LinkGroupSettings::SetY(int y) {
-    Assign(mY, y);
+    Assign(mY, ClampedGroupPosition(y));
 }
 
 void LinkGroupSettings::SetColumn(int column) {

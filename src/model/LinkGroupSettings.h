@@ -5,6 +5,12 @@
 #include <utility>
 #include <vector>
 
+// How far from the panel's corner a group may stand, each way, in the design's units: beyond any
+// screen, and small enough that no sum of a place, a card's size and a display scale overflows.
+// A place beyond it (a crafted store, an imported archive) is taken as the nearest one within.
+inline constexpr int MaxGroupPosition = 16384;
+int ClampedGroupPosition(long long position);
+
 // Keys of a store's section that this program does not know, with their values, in file order.
 using OtherKeys = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -17,7 +23,8 @@ public:
     // Raised after a field changed; empty until the group belongs to a root model.
     std::function<void()> OnChanged;
 
-    // Left and top edge of the group in the panel's client area, in pixels.
+    // Left and top edge of the group in the panel's client area, in the design's units; within
+    // MaxGroupPosition each way.
     int X() const { return mX; }
     int Y() const { return mY; }
     // Number of shortcut columns; 0 or less is laid out as 5.

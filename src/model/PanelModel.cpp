@@ -8,6 +8,7 @@
 #include "foundation/win32/IniFile.h"
 #include "model/GroupStoreLayout.h"
 #include "model/RandomBackground.h"
+#include "model/StoreSummary.h"
 
 #include <windows.h>
 
@@ -180,8 +181,12 @@ void PanelModel::Load() {
         const IniDocument::SectionId section = layout.GroupSection(g);
         LinkGroupModel* group = AppendGroup();
         LinkGroupSettings& settings = group->GetSettings();
-        settings.SetX(store.ReadInteger(section, L"X", 0));
-        settings.SetY(store.ReadInteger(section, L"Y", 0));
+        std::wstring placeProblem;
+        settings.SetX(ReadGroupPosition(store, section, L"X", placeProblem));
+        settings.SetY(ReadGroupPosition(store, section, L"Y", placeProblem));
+        if (!placeProblem.empty()) {
+            LOG_ERR("PanelModel::Load", L"[Group-" << g << L"] " << placeProblem);
+        }
         settings.SetColumn(store.ReadInteger(section, L"Column", 0));
         settings.SetIsLargeIcon(store.ReadBool(section, L"IsLargeIcon", true));
         settings.SetIsTitleVisible(store.ReadBool(section, L"IsTitleVisible", false));

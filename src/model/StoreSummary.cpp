@@ -2,6 +2,7 @@
 
 #include "foundation/archive/ZipEntryName.h"
 #include "model/GroupStoreLayout.h"
+#include "model/LinkGroupSettings.h"
 
 #include <unordered_set>
 
@@ -21,8 +22,10 @@ StoreSummary SummarizeStore(const Tessel::Common::IniDocument& store) {
     for (const std::size_t g : groups) {
         const std::wstring section = L"Group-" + std::to_wstring(g);
         StoreSummary::Group group;
-        group.x = store.ReadInteger(section, L"X", 0);
-        group.y = store.ReadInteger(section, L"Y", 0);
+        const Tessel::Common::IniDocument::SectionId id = store.FindSectionId(section);
+        group.hasSection = id != Tessel::Common::IniDocument::NoSection;
+        group.x = ReadGroupPosition(store, id, L"X", group.placeProblem);
+        group.y = ReadGroupPosition(store, id, L"Y", group.placeProblem);
         group.column = store.ReadInteger(section, L"Column", 0);
         group.isLargeIcon = store.ReadBool(section, L"IsLargeIcon", true);
         group.isTitleVisible = store.ReadBool(section, L"IsTitleVisible", false);
@@ -46,4 +49,24 @@ StoreSummary SummarizeStore(const Tessel::Common::IniDocument& store) {
         summary.groups.push_back(std::move(group));
     }
     return summary;
+}
+
+int ReadGroupPosition(const Tessel::Common::IniDocument& store, Tessel::Common::IniDocument::SectionId section,
+                      std::wstring_view key, std::wstring& problem) {
+    const std::wstring text = store.ReadString(section, key, L"");
+    if (text.empty()) {
+        return 0;
+    }
+    std::int64_t read = 0;
+    int position = 0;
+    if (Tessel::Common::ParseInt64(text, read)) {
+        position = ClampedGroupPosition(read);
+        if (position == read) {
+            return position;
+        }
+    }
+    problem += (problem.empty() ? L"" : L"; ") + std::wstring(key) + L"=" + text.substr(0, 40) +
+               (text.size() > 40 ? L"..." : L"") + L" is not a place on the panel, taken as " +
+               std::to_wstring(position);
+    return position;
 }

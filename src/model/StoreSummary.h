@@ -18,6 +18,10 @@ struct StoreSummary {
     struct Group {
         int x = 0;
         int y = 0;
+        // False for a group the count declares without a section of its own.
+        bool hasSection = true;
+        // What was wrong with the stored place; empty when it was sound.
+        std::wstring placeProblem;
         int column = 0;
         bool isLargeIcon = true;
         bool isTitleVisible = false;
@@ -42,6 +46,12 @@ inline constexpr std::size_t SummaryMaxGroupsWithoutSection = 1000;
 inline constexpr std::size_t SummaryMaxGroups = 2000;
 
 StoreSummary SummarizeStore(const Tessel::Common::IniDocument& store);
+
+// The place a group's section stores under key ("X" or "Y"): 0 when absent. A value that is no
+// whole number reads as 0 and one beyond MaxGroupPosition as the nearest place within; problem
+// then says what was read and where the group goes, for the log.
+int ReadGroupPosition(const Tessel::Common::IniDocument& store, Tessel::Common::IniDocument::SectionId section,
+                      std::wstring_view key, std::wstring& problem);
 
 // The key under which a Windows file system takes two names for the same file.
 std::wstring FileNameKey(const std::wstring& name);

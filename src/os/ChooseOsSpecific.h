@@ -3,12 +3,10 @@
 #include "foundation/win32/OsVersion.h"
 #include "os/IOsSpecific.h"
 #include "os/VistaOrLaterSpecific.h"
-#include "os/WinXPSpecific.h"
 
-// The service that fits the running system: Windows XP (NT 5.1 and 5.2) or Vista and later
-// (NT 6 and above); null for older systems, which then get the default handling alone.
-IOsSpecific* ChooseOsSpecific(const Tessel::Common::OsVersion& version, WinXPSpecific& winXP,
-                              VistaOrLaterSpecific& vistaOrLater);
+// The service for the systems the program starts on (NT 6 and above); null for any other report
+// of the version, which then gets the default handling alone.
+IOsSpecific* ChooseOsSpecific(const Tessel::Common::OsVersion& version, VistaOrLaterSpecific& vistaOrLater);
 
 // Handles a message through the service: PreProcessMessage first, and unless it finished the
 // message, the default handling and then PostProcessMessage. Without a service only the default

@@ -10,7 +10,7 @@ struct WindowMessage {
     LPARAM lParam = 0;
 };
 
-// What differs between Windows XP and Windows Vista and later for the two windows: the drop
+// What the running Windows asks of the two windows beyond the default handling: the drop
 // effect shown by the shell's drag image, and how the captionless panel treats its frame.
 class IOsSpecific {
 public:

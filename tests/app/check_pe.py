@@ -24,7 +24,7 @@ WINDOWS_7_KERNEL32 = {
     'ExpandEnvironmentStringsW', 'FileTimeToSystemTime', 'FindClose', 'FindFirstFileW', 'FindNextFileW',
     'FindResourceW', 'FlushFileBuffers', 'FormatMessageA', 'GetACP', 'GetCommandLineW', 'GetCurrentDirectoryW',
     'GetCurrentProcess', 'GetCurrentProcessId', 'GetCurrentThread', 'GetCurrentThreadId', 'GetFileAttributesExW',
-    'GetFileAttributesW', 'GetFileSizeEx', 'GetFullPathNameW', 'GetHandleInformation', 'GetLastError', 'GetLocaleInfoW',
+    'GetFileAttributesW', 'GetFileInformationByHandle', 'GetFileSizeEx', 'GetFinalPathNameByHandleW', 'GetFullPathNameW', 'GetHandleInformation', 'GetLastError', 'GetLocaleInfoW',
     'GetLocalTime', 'GetModuleFileNameW', 'GetModuleHandleA', 'GetModuleHandleW', 'GetPrivateProfileStringW',
     'GetProcAddress', 'GetProcessAffinityMask', 'GetProcessTimes', 'GetStartupInfoA', 'GetStdHandle',
     'GetSystemDirectoryW', 'GetSystemInfo', 'GetSystemTimeAdjustment', 'GetSystemTimeAsFileTime', 'GetTempFileNameW',

@@ -4,6 +4,7 @@ that unzip accepts and imported from it through the command line and the menu, o
 data folder and again beside what is there."""
 
 import datetime
+import os
 import shutil
 import subprocess
 import zipfile
@@ -220,4 +221,51 @@ class ExportImportTest(LayoutTestCase):
         for copy in range(3):
             a, b = places[2 * copy], places[2 * copy + 1]
             self.assertEqual((b[0] - a[0], b[1] - a[1]), (460, 0))
+        self.assertEqual(self.app.close(), 0)
+
+
+class SnapshotLinkTest(LayoutTestCase):
+
+    def test_links_in_the_snapshots_folder_are_never_followed(self):
+        """Links in Snapshots to folders of the user's, as a hostile or careless hand leaves them:
+        Unix symbolic links inside the prefix (this Wine makes no junction with mklink /J, and its
+        CreateSymbolicLinkW creates nothing). One is named as a snapshot a kill cut short, one as
+        a day older than all kept ones, and 31 real days make the next snapshot prune. Neither the
+        start's clean-up nor the pruning nor the menu's listing goes through a link: what they
+        lead to stays whole."""
+        self.session.write_store(*YESTERDAY_GROUPS)
+        for n in range(31):
+            folder = self.snapshots / day(-40 + n)
+            folder.mkdir(parents=True)
+            (folder / 'groups.txt').write_bytes(store_text(*YESTERDAY_GROUPS).encode('ascii'))
+        outside = self.session.prefix / 'drive_c' / 'Outside'
+        leads = {f'{day(-50)}.partial': outside / 'Cut', day(-60): outside / 'Old'}
+        for name, target in leads.items():
+            target.mkdir(parents=True)
+            (target / 'groups.txt').write_bytes(store_text(*YESTERDAY_GROUPS).encode('ascii'))
+            (target / 'mine.txt').write_text('my own file')
+            os.symlink(target, self.snapshots / name)
+        before = {p: p.read_bytes() for p in outside.rglob('*') if p.is_file()}
+
+        # A command-line import: the start's clean-up, then the day's snapshot and its pruning.
+        archive = self.session.prefix / 'drive_c' / 'one-group.zip'
+        with zipfile.ZipFile(archive, 'w') as z:
+            z.writestr('groups.txt', store_text(Group(x=40, y=300)))
+        done = self.run_tilebay('/import', r'C:\one-group.zip')
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.session.wait_for_log(r'^Not a snapshot but a link to elsewhere: .*' + day(-50) + r'\.partial$')
+        self.session.wait_for_log(r'^Snapshot dropped \(more than 30 days\): .*' + day(-40) + '$')
+        self.assertEqual({p: p.read_bytes() for p in outside.rglob('*') if p.is_file()}, before)
+        self.assertFalse((self.snapshots / day(-40)).exists())
+        self.assertTrue((self.snapshots / day(-60)).is_symlink())
+
+        # The menu lists the 30 kept days, newest first, and no link.
+        self.start()
+        line = self.choose_restore(0, 0)
+        self.assertIn(f'Restore Layout [{day()} — 1 group, 0 shortcuts | {day(-10)} — 1 group, 0 shortcuts | ', line)
+        self.assertEqual(line.count(' — '), 30, line)
+        self.assertNotIn(day(-60), line)
+        self.assertNotIn(day(-50), line)
+        self.keys('Escape', 'Escape')
+        self.assertEqual({p: p.read_bytes() for p in outside.rglob('*') if p.is_file()}, before)
         self.assertEqual(self.app.close(), 0)

@@ -11,6 +11,7 @@
 #include "framework/GuiObjectCount.h"
 #include "framework/HintWindow.h"
 #include "framework/StdCtrls.h"
+#include "layout/LayoutRequest.h"
 #include "model/ShortcutFactory.h"
 #include "settings/ConfigItems.h"
 #include "settings/UserSettings.h"
@@ -541,7 +542,8 @@ TEST_F(PanelTest, TheSearchFindsANameThatArrivesAfterTheBoxOpened) {
 TEST_F(PanelTest, TheFirstRunOfferShowsExactlyWhileThePanelHasNoGroup) {
     Show();
     EXPECT_FALSE(panel->IsOfferingFirstRunFill());
-    const std::wstring zip = data / L"groups.zip";
+    const TempFolder elsewhere;
+    const std::wstring zip = elsewhere / L"groups.zip";
     ASSERT_EQ(panel->ExportLayout(zip), L"");
     const auto deleteAll = [&] {
         while (!panel->GetRootView().GetChildren().empty()) {
@@ -870,4 +872,63 @@ TEST_F(PanelTest, RenamingInPlaceKeepsEnterAndAClickElsewhereGivesUpOnEscAndTheS
     SendMessageW(GetFocus(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ke"));
     EXPECT_EQ(Group(0).GetMark(1), Mark::Matched);
     EXPECT_EQ(Group(0).GetMark(0), Mark::Dimmed);
+}
+
+// Export and import handed over by another start, as any program could send them: the panel
+// reads no byte beyond what a request declares, serves only full paths, replaces no file of the
+// user's and none of its own, and goes on answering.
+TEST_F(PanelTest, RequestsFromAnotherStartAreReadWithinTheirBytesAndServeOnlyFullPathsOutside) {
+    Show();
+    TempFolder out;
+    TestSupport::WriteFileBytes(out / L"notes.txt", "mine");
+    const std::string store = TestSupport::ReadFileBytes(data / L"Data\\groups.txt");
+    const auto send = [&](ULONG_PTR code, const std::wstring& text, DWORD bytes) {
+        COPYDATASTRUCT request{code, bytes, const_cast<wchar_t*>(text.c_str())};
+        return SendMessageW(panel->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request));
+    };
+    const auto whole = [](const std::wstring& text) { return static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)); };
+    const std::wstring longPath = L"C:\\" + std::wstring(32767, L'a');
+    const struct {
+        const char* what;
+        ULONG_PTR code;
+        std::wstring text;
+        DWORD bytes;
+        LRESULT answer;
+    } cases[] = {
+        {"zero length", LayoutRequest::ExportCode, out / L"a.zip", 0, LayoutRequest::Failed},
+        {"odd length", LayoutRequest::ExportCode, out / L"b.zip", whole(out / L"b.zip") - 1, LayoutRequest::Failed},
+        {"no terminator", LayoutRequest::ExportCode, out / L"c.zip", whole(out / L"c.zip") - 2, LayoutRequest::Done},
+        {"64 KiB + 1", LayoutRequest::ExportCode, longPath, 64 * 1024 + 1, LayoutRequest::Failed},
+        {"64 KiB + 2", LayoutRequest::ExportCode, longPath, 64 * 1024 + 2, LayoutRequest::Failed},
+        {"relative export", LayoutRequest::ExportCode, L"relative.zip", whole(L"relative.zip"), LayoutRequest::Failed},
+        {"relative import", LayoutRequest::ImportCode, L"c.zip", whole(L"c.zip"), LayoutRequest::Failed},
+        {"export to a folder", LayoutRequest::ExportCode, out.Path(), whole(out.Path()), LayoutRequest::Failed},
+        {"import of a folder", LayoutRequest::ImportCode, out.Path(), whole(out.Path()), LayoutRequest::Failed},
+        {"export over a file not exported", LayoutRequest::ExportCode, out / L"notes.txt", whole(out / L"notes.txt"),
+         LayoutRequest::Failed},
+        {"import of a file not a zip", LayoutRequest::ImportCode, out / L"notes.txt", whole(out / L"notes.txt"),
+         LayoutRequest::Failed},
+        {"export over the store", LayoutRequest::ExportCode, data / L"Data\\groups.txt",
+         whole(data / L"Data\\groups.txt"), LayoutRequest::Failed},
+        {"another kind of request", 0x1234, out / L"d.zip", whole(out / L"d.zip"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(send(c.code, c.text, c.bytes), c.answer);
+        Pump(10);
+    }
+    EXPECT_EQ(TestSupport::ReadFileBytes(out / L"notes.txt"), "mine");
+    EXPECT_EQ(TestSupport::ReadFileBytes(data / L"Data\\groups.txt"), store);
+    EXPECT_EQ(GetFileAttributesW(L"relative.zip"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(TestSupport::ReadFileBytes(out / L"c.zip").substr(0, 2), "PK");
+    for (const wchar_t* never : {L"a.zip", L"b.zip", L"d.zip"}) {
+        EXPECT_EQ(GetFileAttributesW((out / never).c_str()), INVALID_FILE_ATTRIBUTES) << never;
+    }
+    // Still answering: the archive it wrote is imported beside what is there.
+    EXPECT_EQ(send(LayoutRequest::ImportCode, out / L"c.zip", whole(out / L"c.zip")), LayoutRequest::Done);
+    int groups = 0;
+    for (IElementView* child : panel->GetRootView().GetChildren()) {
+        groups += dynamic_cast<LinkGroupView*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(groups, 4);
 }

@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& group : result.groups) {
         for (const auto& link : group.links) {
             Check(IsShortcutFileName(link.name));
-            bytes += link.bytes.size();
+            Check(link.bytes != nullptr && link.bytes->size() <= LayoutArchive::MaxShortcutBytes);
+            bytes += link.bytes->size();
         }
     }
-    // Shortcuts named twice share an entry's bytes; each entry holds at most the reader's limit.
-    Check(bytes <= result.ShortcutCount() * LayoutArchive::ImportLimits().maxEntrySize);
+    // Shortcuts named twice share an entry's bytes; each is counted for each naming.
+    Check(bytes == result.BytesToWrite());
     return 0;
 }

@@ -12,8 +12,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 
 using ::testing::HasSubstr;
 using TestSupport::ListFolder;
@@ -121,4 +125,57 @@ TEST_F(FirstRunFillerTest, NothingToTakeMakesNoGroup) {
     EXPECT_TRUE(outcome.groups.empty());
     EXPECT_TRUE(model.GetGroups().empty());
     EXPECT_TRUE(ListFolder(data.Path()).empty());
+}
+
+// A Desktop shortcut whose target lies on a share that does not answer (its examination never
+// ends here) and one to a program: the fill runs beside the thread that asked for it, which
+// answers a message round trip within 100 ms throughout; the fill ends in bounded time with
+// the program's group, and the log names what it left.
+TEST_F(FirstRunFillerTest, AFillBesideThePanelKeepsItAnsweringAndLeavesWhatDoesNotAnswer) {
+    TestSupport::LogStateGuard logState;
+    TestSupport::LogCapture log;
+    MakeShortcut(L"Desktop\\Editor.lnk", MakeFile(L"editor.exe"));
+    MakeShortcut(L"Desktop\\On the share.lnk", MakeFile(L"share.exe"));
+    MakeShortcut(L"Desktop\\Viewer.lnk", MakeFile(L"viewer.exe"));
+    const auto examine = [](const std::wstring& path) {
+        if (path.find(L"On the share") != std::wstring::npos) {
+            Sleep(60000);
+        }
+        return FirstRunFill::ExamineItem(path);
+    };
+    const HWND panel = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(panel, nullptr);
+    std::atomic<bool> done{false};
+    const ULONGLONG started = GetTickCount64();
+    FirstRunFiller::BackgroundFill fill(
+        {{folder / L"Desktop"}, {}}, {}, {0, 0, 1600, 900}, data.Path(), [&] { done = true; }, examine, 300);
+
+    std::atomic<ULONGLONG> slowest{0};
+    std::thread reader([&] {
+        while (!done) {
+            const ULONGLONG sent = GetTickCount64();
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(panel, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+            slowest = std::max<ULONGLONG>(slowest, GetTickCount64() - sent);
+            Sleep(10);
+        }
+    });
+    while (!done && GetTickCount64() - started < 20000) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    }
+    done = true;
+    reader.join();
+    DestroyWindow(panel);
+
+    EXPECT_LT(slowest.load(), 100u);
+    std::optional<FirstRunFiller::Prepared> prepared = fill.Take();
+    ASSERT_TRUE(prepared.has_value());
+    const FirstRunFill::Outcome outcome = FirstRunFiller::Finish(model, *prepared, {});
+    ASSERT_EQ(outcome.groups.size(), 1u);
+    EXPECT_EQ(outcome.groups[0]->GetLinks().size(), 2u);
+    EXPECT_THAT(log.Text(), HasSubstr(L"On the share.lnk: broken: it did not answer within 300 ms"));
 }

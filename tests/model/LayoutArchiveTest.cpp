@@ -130,12 +130,12 @@ TEST(LayoutArchive, ExportedLayoutImportsAsTheSameGroupsAndShortcutFiles) {
     EXPECT_TRUE(first.settings.isTitleVisible);
     EXPECT_EQ(first.settings.backgroundIndex, 3);
     ASSERT_EQ(first.links.size(), 2u);
-    EXPECT_EQ(first.links[0].bytes, "shortcut one");
+    EXPECT_EQ(*first.links[0].bytes, "shortcut one");
     EXPECT_TRUE(first.links[0].showToolTip);
-    EXPECT_EQ(first.links[1].bytes, std::string(5000, 'x'));
+    EXPECT_EQ(*first.links[1].bytes, std::string(5000, 'x'));
     EXPECT_FALSE(first.links[1].showToolTip);
     EXPECT_EQ(imported.groups[1].settings.x, 400);
-    EXPECT_EQ(imported.groups[1].links.at(0).bytes, "shortcut one");
+    EXPECT_EQ(*imported.groups[1].links.at(0).bytes, "shortcut one");
 }
 
 TEST(LayoutArchive, ExportWithoutAStoreFailsAndSaysWhy) {
@@ -202,8 +202,8 @@ TEST(LayoutArchive, HostileArchivesKeepOnlyWhatIsSafeAndSayWhy) {
         }
         for (const auto& group : result.groups) {
             for (const auto& link : group.links) {
-                EXPECT_NE(link.bytes, "evil");
-                EXPECT_NE(link.bytes, "second");
+                EXPECT_NE(*link.bytes, "evil");
+                EXPECT_NE(*link.bytes, "second");
             }
         }
         EXPECT_NE(AllSkipped(result).find(c.reasonContains), std::wstring::npos) << AllSkipped(result);

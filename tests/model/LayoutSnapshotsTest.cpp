@@ -1,7 +1,7 @@
 #include "model/LayoutSnapshots.h"
 
-#include "support/LogCapture.h"
 #include "support/FixedClock.h"
+#include "support/LogCapture.h"
 #include "support/MemoryFileStore.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +217,55 @@ TEST_F(LayoutSnapshotsTest, ARestoreThatCannotKeepTheCurrentStateChangesNothing)
     EXPECT_EQ(files.files, before);
     EXPECT_FALSE(snapshots.Restore(L"2026-11-30").ok) << "a day that has no snapshot";
     EXPECT_FALSE(snapshots.Restore(L"..\\Data").ok);
+}
+
+// Links in the Snapshots folder lead out of it, to the user's own folders: one named as a cut
+// snapshot, one as the oldest day, one as an old day behind which lies a huge file. None is a snapshot: the start
+// removes only the link of the cut one, and nothing prunes, counts, lists or restores any.
+TEST_F(LayoutSnapshotsTest, LinksInTheSnapshotsFolderAreNeverFollowed) {
+    SetLayout({{"zzz1.lnk"}}, "x");
+    for (const std::wstring name : {L"2026-11-20.partial", L"2026-11-01", L"2026-10-15"}) {
+        files.MakeFolder(Snaps + L"\\" + name);
+        files.links.insert(Snaps + L"\\" + name);
+        files.Write(Snaps + L"\\" + name + L"\\groups.txt", StoreText({{"zzz1.lnk"}}));
+        files.Write(Snaps + L"\\" + name + L"\\mine.txt", std::string(1000, 'm'));
+    }
+    files.Write(Snaps + L"\\2026-10-15\\big.bin", std::string(LayoutSnapshots::MaxTotalBytes, 'b'));
+    const std::size_t behindLinks = files.BytesBelow(Snaps + L"\\2026-11-20.partial") +
+                                    files.BytesBelow(Snaps + L"\\2026-11-01") +
+                                    files.BytesBelow(Snaps + L"\\2026-10-15");
+
+    LayoutSnapshots snapshots(files, clock, Root);
+    EXPECT_EQ(snapshots.RemoveUnfinished(), 0u);
+    EXPECT_FALSE(files.IsFolder(Snaps + L"\\2026-11-20.partial"));
+    for (int day = 0; day < 31; ++day) {
+        clock.SetDay(day);
+        ASSERT_TRUE(snapshots.KeepBeforeChange(true));
+    }
+    const auto names = Names(snapshots);
+    ASSERT_EQ(names.size(), 30u);
+    EXPECT_EQ(names.front(), L"2026-12-31");
+    EXPECT_TRUE(files.IsFolder(Snaps + L"\\2026-11-01"));
+    EXPECT_TRUE(files.IsFolder(Snaps + L"\\2026-10-15"));
+    EXPECT_FALSE(snapshots.Restore(L"2026-11-01").ok);
+    EXPECT_EQ(files.BytesBelow(Snaps + L"\\2026-11-20.partial") + files.BytesBelow(Snaps + L"\\2026-11-01") +
+                  files.BytesBelow(Snaps + L"\\2026-10-15"),
+              behindLinks);
+    EXPECT_NE(log.Text().find(L"Not a snapshot but a link to elsewhere"), std::wstring::npos);
+}
+
+TEST_F(LayoutSnapshotsTest, TheListingGivesTheNewestWithinItsBound) {
+    for (int day = 1; day <= 28; ++day) {
+        for (int hour = 10; hour < 16; ++hour) {
+            const std::wstring name = L"2026-11-" + std::wstring(day < 10 ? L"0" : L"") + std::to_wstring(day) + L"-" +
+                                      std::to_wstring(hour) + L"0000";
+            files.MakeFolder(Snaps + L"\\" + name);
+        }
+    }
+    LayoutSnapshots snapshots(files, clock, Root);
+    const auto names = Names(snapshots);
+    ASSERT_EQ(names.size(), LayoutSnapshots::MaxListed);
+    EXPECT_EQ(names.front(), L"2026-11-28-150000");
 }
 
 TEST(LayoutSnapshotNames, OnlyDaysAndTimesAreSnapshots) {

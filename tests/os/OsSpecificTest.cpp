@@ -1,6 +1,5 @@
 #include "os/ChooseOsSpecific.h"
 #include "os/VistaOrLaterSpecific.h"
-#include "os/WinXPSpecific.h"
 
 #include <oleidl.h>
 
@@ -117,21 +116,16 @@ TEST(VistaOrLaterSpecific, ClientAreaCoversTheSizingFrameSaveOnePixelAndTwoAtThe
     EXPECT_TRUE(single == (RECT{10, 20, 110, 220}));
 }
 
-TEST(OsSpecific, DropEffectIsTheLinkEffectOnVistaAndAsOfferedOnXP) {
+TEST(OsSpecific, DropEffectIsTheLinkEffect) {
     VistaOrLaterSpecific vista;
-    WinXPSpecific xp;
     for (const DWORD offered : {DWORD(DROPEFFECT_NONE), DWORD(DROPEFFECT_COPY | DROPEFFECT_MOVE)}) {
         DWORD effect = offered;
         vista.AdjustDropEffect(effect);
         EXPECT_EQ(effect, DWORD(DROPEFFECT_LINK));
-        effect = offered;
-        xp.AdjustDropEffect(effect);
-        EXPECT_EQ(effect, offered);
     }
 }
 
-TEST(OsSpecific, WithoutVistaEveryMessageGoesToTheDefaultHandlingUntouched) {
-    WinXPSpecific xp;
+TEST(OsSpecific, WithoutAServiceEveryMessageGoesToTheDefaultHandlingUntouched) {
     TestWindow window({100, 100, 500, 400});
     NCCALCSIZE_PARAMS params = {};
     params.rgrc[0] = {1, 2, 3, 4};
@@ -141,18 +135,16 @@ TEST(OsSpecific, WithoutVistaEveryMessageGoesToTheDefaultHandlingUntouched) {
         {window.Handle(), WM_NCACTIVATE, 0, 0},
         {window.Handle(), WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params)},
     };
-    for (IOsSpecific* service : {static_cast<IOsSpecific*>(&xp), static_cast<IOsSpecific*>(nullptr)}) {
-        for (const WindowMessage& original : messages) {
-            WindowMessage message = original;
-            std::vector<UINT> seen;
-            const LRESULT result = DispatchThroughOsSpecific(service, message, [&](const WindowMessage& m) {
-                seen.push_back(m.message);
-                EXPECT_EQ(m.lParam, original.lParam);
-                return LRESULT(42);
-            });
-            EXPECT_EQ(result, 42);
-            EXPECT_EQ(seen, std::vector<UINT>{original.message});
-        }
+    for (const WindowMessage& original : messages) {
+        WindowMessage message = original;
+        std::vector<UINT> seen;
+        const LRESULT result = DispatchThroughOsSpecific(nullptr, message, [&](const WindowMessage& m) {
+            seen.push_back(m.message);
+            EXPECT_EQ(m.lParam, original.lParam);
+            return LRESULT(42);
+        });
+        EXPECT_EQ(result, 42);
+        EXPECT_EQ(seen, std::vector<UINT>{original.message});
     }
     EXPECT_TRUE(params.rgrc[0] == (RECT{1, 2, 3, 4}));
 }
@@ -189,25 +181,23 @@ TEST(OsSpecific, VistaDispatchFinishesHandledMessagesAndAdjustsAfterTheDefaultHa
     EXPECT_TRUE(params.rgrc[0] == (RECT{104 - frame, 104 - frame + 1, 496 + frame, 396 + frame}));
 }
 
-TEST(ChooseOsSpecific, PicksTheServiceByPlatformAndVersion) {
+TEST(ChooseOsSpecific, PicksTheServiceForNtSixAndLaterOnly) {
     struct Case {
         std::uint32_t platform, major, minor;
-        int expected; // 0 none, 1 XP, 2 Vista or later
+        bool service;
     };
     const Case cases[] = {
-        {VER_PLATFORM_WIN32_NT, 5, 0, 0}, {VER_PLATFORM_WIN32_NT, 5, 1, 1},       {VER_PLATFORM_WIN32_NT, 5, 2, 1},
-        {VER_PLATFORM_WIN32_NT, 6, 0, 2}, {VER_PLATFORM_WIN32_NT, 6, 1, 2},       {VER_PLATFORM_WIN32_NT, 10, 0, 2},
-        {VER_PLATFORM_WIN32_NT, 4, 0, 0}, {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 0}, {VER_PLATFORM_WIN32_WINDOWS, 6, 0, 0},
+        {VER_PLATFORM_WIN32_NT, 6, 0, true},        {VER_PLATFORM_WIN32_NT, 6, 1, true},
+        {VER_PLATFORM_WIN32_NT, 10, 0, true},       {VER_PLATFORM_WIN32_NT, 5, 1, false},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 90, false}, {VER_PLATFORM_WIN32_WINDOWS, 6, 0, false},
     };
-    WinXPSpecific xp;
     VistaOrLaterSpecific vista;
     for (const Case& c : cases) {
         Tessel::Common::OsVersion version;
         version.platformId = c.platform;
         version.major = c.major;
         version.minor = c.minor;
-        IOsSpecific* const expected[] = {nullptr, &xp, &vista};
-        EXPECT_EQ(ChooseOsSpecific(version, xp, vista), expected[c.expected])
+        EXPECT_EQ(ChooseOsSpecific(version, vista), c.service ? &vista : nullptr)
             << c.platform << " " << c.major << "." << c.minor;
     }
 }

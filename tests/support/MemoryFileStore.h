@@ -15,6 +15,9 @@ class MemoryFileStore : public IFileStore {
 public:
     std::map<std::wstring, std::string> files;
     std::set<std::wstring> folders;
+    // Folders among folders that are links to elsewhere. The files below a link stand for what
+    // it leads to: removing the link leaves them, as the real target keeps its files.
+    std::set<std::wstring> links;
     long failWritesAfter = -1;
     long writes = 0;
 
@@ -28,7 +31,7 @@ public:
         }
         for (const std::wstring& path : folders) {
             if (Child(path, prefix)) {
-                entries.push_back({path.substr(prefix.size()), true, 0});
+                entries.push_back({path.substr(prefix.size()), true, 0, links.count(path) != 0});
             }
         }
         return entries;
@@ -86,6 +89,10 @@ public:
         return true;
     }
     bool RemoveTree(const std::wstring& path) override {
+        if (links.erase(path) != 0) {
+            folders.erase(path);
+            return true;
+        }
         std::erase_if(files, [&](const auto& file) { return Below(file.first, path); });
         std::erase_if(folders, [&](const std::wstring& folder) { return folder == path || Below(folder, path); });
         return true;

@@ -110,8 +110,43 @@ bool FileHoldsBytes(const std::wstring& path, std::string_view bytes) {
     return true;
 }
 
-bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes, DWORD* error) {
-    const std::wstring temporary = path + L".tmp";
+namespace {
+
+// The temporary file of a replace, created and opened for writing: at path + ".tmp" (made anew
+// when a file stands there) or, with unique, at a name no file had, made exclusively. Empty
+// handle on failure, with the system's error code in error.
+UniqueFileHandle CreateTemporary(const std::wstring& path, bool unique, std::wstring& temporary, DWORD& error) {
+    if (!unique) {
+        temporary = path + L".tmp";
+        UniqueFileHandle file(
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        error = file ? ERROR_SUCCESS : GetLastError();
+        return file;
+    }
+    static LONG counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        const unsigned long long mark = (static_cast<unsigned long long>(GetCurrentProcessId()) << 40) ^
+                                        static_cast<unsigned long long>(now.QuadPart) ^
+                                        (static_cast<unsigned long long>(InterlockedIncrement(&counter)) << 20);
+        std::wstring hex(16, L'0');
+        for (int i = 0; i < 16; ++i) {
+            hex[15 - i] = L"0123456789abcdef"[(mark >> (4 * i)) & 0xF];
+        }
+        temporary = path + L"." + hex + L".tmp";
+        UniqueFileHandle file(
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        error = file ? ERROR_SUCCESS : GetLastError();
+        if (file || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) {
+            return file;
+        }
+    }
+    return UniqueFileHandle();
+}
+
+bool ReplaceThroughTemporary(const std::wstring& path, std::string_view bytes, bool unique, DWORD* error) {
+    std::wstring temporary;
     const auto fail = [&](const wchar_t* step, DWORD code, bool removeTemporary) {
         if (removeTemporary) {
             DeleteFileW(temporary.c_str());
@@ -129,11 +164,11 @@ bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes, DWO
         // over it is refused by some systems and allowed by others.
         return fail(L"Replacing the read-only file", ERROR_ACCESS_DENIED, false);
     }
-    UniqueFileHandle file(
-        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD created = ERROR_SUCCESS;
+    UniqueFileHandle file = CreateTemporary(path, unique, temporary, created);
     if (!file) {
         // Whatever stands at that name (a folder, a file someone holds) is not ours to remove.
-        return fail(L"Creating the temporary file", GetLastError(), false);
+        return fail(L"Creating the temporary file", created, false);
     }
     if (!WriteAll(file.Get(), bytes)) {
         const DWORD code = GetLastError();
@@ -154,6 +189,16 @@ bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes, DWO
         return true;
     }
     return fail(L"Replacing the file", code, true);
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes, DWORD* error) {
+    return ReplaceThroughTemporary(path, bytes, false, error);
+}
+
+bool ReplaceFileAtomicallyWithOwnTemporary(const std::wstring& path, std::string_view bytes, DWORD* error) {
+    return ReplaceThroughTemporary(path, bytes, true, error);
 }
 
 bool CopyFileAtomically(const std::wstring& source, const std::wstring& target, bool replace, DWORD* error) {

@@ -21,6 +21,12 @@ namespace Tessel::Common {
 // receives the system's error code.
 [[nodiscard]] bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes, DWORD* error = nullptr);
 
+// The same for a file in a folder the program does not own (an export the user asked for): the
+// temporary file gets a name no file had (path + "." + 16 hex digits + ".tmp"), created
+// exclusively, so that no file of the user's beside the target is ever written over.
+[[nodiscard]] bool ReplaceFileAtomicallyWithOwnTemporary(const std::wstring& path, std::string_view bytes,
+                                                         DWORD* error = nullptr);
+
 // True when the file at path holds exactly bytes: a save of the same bytes would change nothing.
 // False when it differs, is missing or cannot be read.
 bool FileHoldsBytes(const std::wstring& path, std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "foundation/win32/DataFolder.h"
 
+#include "foundation/logging/Log.h"
 #include "foundation/win32/UniqueHandle.h"
 #include "foundation/win32/WindowsFileVersionInfoReader.h"
 
@@ -97,26 +98,44 @@ bool FileExists(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-FolderFiles::FolderFiles(std::wstring folder, Listing listing) : mFolder(std::move(folder)) {
+FolderFiles::FolderFiles(std::wstring folder, Listing listing)
+    : mFolder(std::move(folder)), mFound(std::make_shared<Found>()) {
+    mFound->folder = mFolder;
     if (mFolder.empty() || listing == Listing::WhenAsked) {
         return;
     }
     try {
-        mLister = std::thread([this] { List(); });
+        mLister = std::thread([found = mFound] {
+            List(*found);
+            found->ended = true;
+        });
     } catch (const std::system_error&) {
         // No thread to spare: the folder is listed when first asked.
     }
 }
 
 FolderFiles::~FolderFiles() {
-    mLimit = 0;
-    if (mLister.joinable()) {
+    mFound->limit = 0;
+    if (!mLister.joinable()) {
+        return;
+    }
+    // A listing ends at its next batch of entries; one the system holds up is left to end on its
+    // own, with what it found, so that no end of the program waits for a share that does not answer.
+    const ULONGLONG until = GetTickCount64() + FolderListingEndWaitMs;
+    while (!mFound->ended && GetTickCount64() < until) {
+        Sleep(5);
+    }
+    if (mFound->ended) {
         mLister.join();
+    } else {
+        LOG_ERR("FolderFiles", L"The listing of " << mFolder << L" did not end in " << FolderListingEndWaitMs
+                                                  << L" ms; it is left to end on its own");
+        mLister.detach();
     }
 }
 
 void FolderFiles::LimitTo(std::size_t maxListed) {
-    mLimit = maxListed;
+    mFound->limit = maxListed;
 }
 
 namespace {
@@ -155,13 +174,13 @@ constexpr NTSTATUS NoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
 
 } // namespace
 
-void FolderFiles::List() {
+void FolderFiles::List(Found& found) {
     const QueryDirectoryFile query = DirectoryQuery();
     if (query == nullptr) {
         // Nothing listed: every name is then checked on its own.
         return;
     }
-    const UniqueFileHandle folder(CreateFileW(mFolder.c_str(), FILE_LIST_DIRECTORY,
+    const UniqueFileHandle folder(CreateFileW(found.folder.c_str(), FILE_LIST_DIRECTORY,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder) {
@@ -171,7 +190,7 @@ void FolderFiles::List() {
     std::vector<std::uint64_t> buffer(ListingBufferBytes / sizeof(std::uint64_t));
     std::size_t listed = 0;
     bool first = true;
-    while (listed < mLimit.load(std::memory_order_relaxed)) {
+    while (listed < found.limit.load(std::memory_order_relaxed)) {
         IO_STATUS_BLOCK status{};
         // Ends with STATUS_NO_MORE_FILES, a warning, or an error: all stop the listing, and only
         // the first means that it saw the whole folder.
@@ -179,7 +198,7 @@ void FolderFiles::List() {
             query(folder.Get(), nullptr, nullptr, nullptr, &status, buffer.data(), ListingBufferBytes,
                   FileDirectoryInformation, FALSE, nullptr, first ? TRUE : FALSE);
         if (result == NoMoreFiles) {
-            mListedWholeFolder = true;
+            found.listedWholeFolder = true;
         }
         if (result != 0 || status.Information == 0) {
             break;
@@ -193,12 +212,12 @@ void FolderFiles::List() {
             }
             if ((entry->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
                 const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
-                mListed.push_back(Listed{mNames.size(), name.size(),
-                                         Stamp{static_cast<std::uint64_t>(entry->EndOfFile.QuadPart),
-                                               static_cast<std::uint64_t>(entry->LastWriteTime.QuadPart)}});
-                mNames.append(name);
+                found.listed.push_back(Listed{found.names.size(), name.size(),
+                                              Stamp{static_cast<std::uint64_t>(entry->EndOfFile.QuadPart),
+                                                    static_cast<std::uint64_t>(entry->LastWriteTime.QuadPart)}});
+                found.names.append(name);
             }
-            if (++listed >= mLimit.load(std::memory_order_relaxed) || entry->NextEntryOffset == 0 ||
+            if (++listed >= found.limit.load(std::memory_order_relaxed) || entry->NextEntryOffset == 0 ||
                 offset + entry->NextEntryOffset >= status.Information) {
                 break;
             }
@@ -208,17 +227,17 @@ void FolderFiles::List() {
 
     // A table at most half full, so that a look-up probes a slot or two.
     std::size_t slots = 16;
-    while (slots < 2 * mListed.size()) {
+    while (slots < 2 * found.listed.size()) {
         slots *= 2;
     }
-    mIndex.assign(slots, 0);
-    for (std::size_t i = 0; i < mListed.size(); ++i) {
-        const std::wstring_view name(mNames.data() + mListed[i].nameStart, mListed[i].nameLength);
+    found.index.assign(slots, 0);
+    for (std::size_t i = 0; i < found.listed.size(); ++i) {
+        const std::wstring_view name(found.names.data() + found.listed[i].nameStart, found.listed[i].nameLength);
         std::size_t slot = HashName(name) & (slots - 1);
-        while (mIndex[slot] != 0) {
+        while (found.index[slot] != 0) {
             slot = (slot + 1) & (slots - 1);
         }
-        mIndex[slot] = static_cast<std::uint32_t>(i + 1);
+        found.index[slot] = static_cast<std::uint32_t>(i + 1);
     }
 }
 
@@ -237,20 +256,21 @@ void FolderFiles::Wait() const {
             mLister.join();
         } else if (!mFolder.empty()) {
             // Only the listing writes what it found, and only here or on its thread.
-            const_cast<FolderFiles*>(this)->List();
+            List(*mFound);
         }
     });
 }
 
 const FolderFiles::Listed* FolderFiles::Find(std::wstring_view name) const {
     Wait();
-    if (mIndex.empty()) {
+    const Found& found = *mFound;
+    if (found.index.empty()) {
         return nullptr;
     }
-    const std::size_t mask = mIndex.size() - 1;
-    for (std::size_t slot = HashName(name) & mask; mIndex[slot] != 0; slot = (slot + 1) & mask) {
-        const Listed& listed = mListed[mIndex[slot] - 1];
-        if (std::wstring_view(mNames.data() + listed.nameStart, listed.nameLength) == name) {
+    const std::size_t mask = found.index.size() - 1;
+    for (std::size_t slot = HashName(name) & mask; found.index[slot] != 0; slot = (slot + 1) & mask) {
+        const Listed& listed = found.listed[found.index[slot] - 1];
+        if (std::wstring_view(found.names.data() + listed.nameStart, listed.nameLength) == name) {
             return &listed;
         }
     }
@@ -272,15 +292,16 @@ bool FolderFiles::ListedStamp(std::wstring_view name, Stamp& stamp) const {
 
 std::vector<std::wstring> FolderFiles::FilesStartingWith(const std::wstring& prefix) const {
     Wait();
-    if (!mListedWholeFolder) {
+    const Found& found = *mFound;
+    if (!found.listedWholeFolder) {
         return SearchFilesStartingWith(mFolder, prefix);
     }
     std::vector<std::wstring> names;
-    for (const Listed& listed : mListed) {
+    for (const Listed& listed : found.listed) {
         if (listed.nameLength >= prefix.size() &&
-            CompareStringOrdinal(mNames.data() + listed.nameStart, static_cast<int>(prefix.size()), prefix.data(),
+            CompareStringOrdinal(found.names.data() + listed.nameStart, static_cast<int>(prefix.size()), prefix.data(),
                                  static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL) {
-            names.emplace_back(mNames.data() + listed.nameStart, listed.nameLength);
+            names.emplace_back(found.names.data() + listed.nameStart, listed.nameLength);
         }
     }
     return names;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -46,6 +47,7 @@ bool DirectoryExists(const std::wstring& path);
 // A name the listing did not show is checked on its own, so other spellings (letter case, short
 // names) and files made since the listing still count. LimitTo stops the listing after that many
 // entries, which bounds its cost in a folder of many more files than there are names to check.
+// Its end waits for a listing still going no longer than FolderListingEndWaitMs.
 class FolderFiles {
 public:
     struct Stamp {
@@ -80,21 +82,33 @@ private:
         Stamp stamp;
     };
 
-    void List();
+    // What the listing found. Shared with the listing's thread, so that an end that does not
+    // wait for a listing held up (a folder on a share that does not answer) leaves that thread
+    // nothing freed to write to.
+    struct Found {
+        std::wstring folder;
+        std::atomic<std::size_t> limit{SIZE_MAX};
+        // Written by the listing only, read after Wait.
+        std::wstring names;
+        std::vector<Listed> listed;
+        // Open addressing over listed: index + 1, 0 for a free slot.
+        std::vector<std::uint32_t> index;
+        bool listedWholeFolder = false;
+        std::atomic<bool> ended{false};
+    };
+
+    static void List(Found& found);
     void Wait() const;
     const Listed* Find(std::wstring_view name) const;
 
     std::wstring mFolder;
-    std::atomic<std::size_t> mLimit{SIZE_MAX};
-    // Written by the listing only, read after Wait.
-    std::wstring mNames;
-    std::vector<Listed> mListed;
-    // Open addressing over mListed: index + 1, 0 for a free slot.
-    std::vector<std::uint32_t> mIndex;
-    bool mListedWholeFolder = false;
+    std::shared_ptr<Found> mFound;
     mutable std::thread mLister;
     mutable std::once_flag mWaited;
 };
+
+// How long the end of a FolderFiles waits for a listing still going before it leaves it.
+inline constexpr unsigned FolderListingEndWaitMs = 300;
 
 // The names of the files (not folders) in folder whose names begin with prefix, letter case
 // ignored, as a search of the folder finds them now.
