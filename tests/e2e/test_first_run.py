@@ -4,9 +4,11 @@ programs, copies them into the Data folder and leaves the user's own files as th
 
 import hashlib
 import json
+import os
 import re
 import shutil
 import subprocess
+import time
 import unittest
 
 from harness import HELPER, read_groups, utf8_locale, wait_for
@@ -202,6 +204,28 @@ class NothingToFillTest(FirstRunCase):
         self.assertNotIn('First-run offer hidden', ' '.join(self.session.log_messages()))
         self.assertEqual(self.app.close(), 0)
         self.assertFalse([l for l in self.session.log_lines() if l['level'] == 'ERR'])
+
+
+class BlockingFileTest(FirstRunCase):
+
+    def test_a_file_that_blocks_reading_neither_holds_the_fill_nor_the_end(self):
+        """A pipe named like a shortcut on the Desktop beside a sound shortcut: the fill leaves the
+        pipe and fills with the rest, and the program ends when closed. (This Wine refuses to load
+        the pipe as a shortcut at once; an examination that never ends is shown by the unit test
+        of the fill beside the panel.)"""
+        self.desktop.mkdir(parents=True, exist_ok=True)
+        self.shortcut(self.desktop / 'Notepad.lnk', r'C:\windows\notepad.exe')
+        os.mkfifo(self.desktop / 'x.lnk')
+        self.start_fresh()
+        since = self.session.log_count()
+        self.session.click(*self.check_offer_placement(self.session.save_screenshot('offer-beside-a-pipe')))
+        self.session.wait_for_log(r'^Not taken: .*\\x\.lnk: broken: ', 30, since=since)
+        self.session.wait_for_log(r'^Filled from the Desktop and the Start menu: 1 groups, 1 shortcuts, 1 items not '
+                                  r'taken$', 30, since=since)
+        self.assertEqual(len(self.stored_groups(1)), 1)
+        closing = time.monotonic()
+        self.assertEqual(self.app.close(timeout=15), 0)
+        print(f'closed {time.monotonic() - closing:.1f} s after the close was asked (taskkill included)')
 
 
 class OfferAtScale:
