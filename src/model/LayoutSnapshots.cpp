@@ -1,6 +1,7 @@
 #include "model/LayoutSnapshots.h"
 
 #include "foundation/logging/Log.h"
+#include "foundation/text/Utf8.h"
 #include "foundation/time/IDateTime.h"
 #include "model/GroupStoreLayout.h"
 #include "model/StoreSummary.h"
@@ -94,7 +95,65 @@ std::size_t LayoutSnapshots::RemoveUnfinished() {
                     L"A snapshot that was cut short could not be removed: " << path);
         }
     }
+    const std::wstring committed = JoinStorePath(Folder(), RestoringFolderName);
+    for (const IFileStore::Entry& entry : mFiles.List(Folder())) {
+        if (entry.isFolder && !entry.isLink && entry.name == RestoringFolderName) {
+            LOG_INF("LayoutSnapshots::RemoveUnfinished", L"A restore cut short after it was committed is finished");
+            if (const std::wstring problem = Apply(committed); !problem.empty()) {
+                LOG_ERR("LayoutSnapshots::RemoveUnfinished",
+                        L"The restore cut short could not be finished: " << problem);
+            }
+        }
+    }
     return removed;
+}
+
+std::wstring LayoutSnapshots::Apply(const std::wstring& committed) {
+    for (const IFileStore::Entry& entry : mFiles.List(committed)) {
+        if (entry.isFolder || entry.isLink || FileNameKey(entry.name) == FileNameKey(GroupStoreFileName) ||
+            FileNameKey(entry.name) == FileNameKey(ReplacedListName)) {
+            continue;
+        }
+        std::string bytes;
+        std::string existing;
+        const std::wstring target = JoinStorePath(LinksFolder(), entry.name);
+        if (!mFiles.Read(JoinStorePath(committed, entry.name), MaxFileBytes, bytes)) {
+            return L"the shortcut file could not be read: " + entry.name;
+        }
+        if (mFiles.Read(target, MaxFileBytes, existing) && existing == bytes) {
+            continue;
+        }
+        if (!mFiles.Write(target, bytes)) {
+            return L"the shortcut file could not be written: " + target;
+        }
+    }
+    std::string store;
+    const std::wstring storePath = JoinStorePath(LinksFolder(), GroupStoreFileName);
+    if (!mFiles.Read(JoinStorePath(committed, GroupStoreFileName), MaxFileBytes, store) ||
+        !mFiles.Write(storePath, store)) {
+        return L"the group store could not be written: " + storePath;
+    }
+    std::string replaced;
+    if (mFiles.Read(JoinStorePath(committed, ReplacedListName), MaxFileBytes, replaced)) {
+        const std::wstring text = Tessel::Common::Utf8ToUtf16(replaced);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(L'\n', start);
+            if (end == std::wstring::npos) {
+                end = text.size();
+            }
+            std::wstring file = text.substr(start, end - start);
+            if (!file.empty() && file.back() == L'\r') {
+                file.pop_back();
+            }
+            if (IsShortcutFileName(file)) {
+                mFiles.Remove(JoinStorePath(LinksFolder(), file));
+            }
+            start = end + 1;
+        }
+    }
+    mFiles.RemoveTree(committed);
+    return {};
 }
 
 std::vector<std::wstring> LayoutSnapshots::SnapshotNames() {
@@ -335,27 +394,47 @@ LayoutSnapshots::RestoreResult LayoutSnapshots::Restore(const std::wstring& name
         mKeptDay = today;
     }
 
+    // The restore's files are staged whole beside the snapshots first; the rename of the staging
+    // folder commits it. A kill before that leaves the layout as it was (the start removes the
+    // unfinished staging), one after it is finished at the next start.
     std::unordered_set<std::wstring> restored;
-    for (const auto& [file, bytes] : links) {
-        restored.insert(FileNameKey(file));
-        const std::wstring target = JoinStorePath(LinksFolder(), file);
-        std::string existing;
-        if (mFiles.Read(target, MaxFileBytes, existing) && existing == bytes) {
-            continue;
-        }
-        if (!mFiles.Write(target, bytes)) {
-            return fail(L"the shortcut file could not be written: " + target);
-        }
+    for (const auto& link : links) {
+        restored.insert(FileNameKey(link.first));
     }
-    if (!mFiles.Write(currentPath, store)) {
-        return fail(L"the group store could not be written: " + currentPath);
-    }
-    // The files only the replaced store named are in the snapshot just kept.
+    std::wstring replaced;
     for (const std::wstring& file : currentFiles) {
+        // The files only the replaced store named are in the snapshot just kept.
         if (restored.count(FileNameKey(file)) == 0 &&
             mFiles.IsFile(JoinStorePath(JoinStorePath(Folder(), result.keptAs), file))) {
-            mFiles.Remove(JoinStorePath(LinksFolder(), file));
+            replaced += file + L"\r\n";
         }
+    }
+    const std::wstring committed = JoinStorePath(Folder(), RestoringFolderName);
+    const std::wstring staging = committed + UnfinishedSuffix;
+    if ((mFiles.IsFolder(staging) && !mFiles.RemoveTree(staging)) || mFiles.IsFolder(committed)) {
+        return fail(L"an earlier restore is not finished");
+    }
+    const auto stagingFailed = [&](const std::wstring& why) {
+        mFiles.RemoveTree(staging);
+        return fail(why);
+    };
+    if (!mFiles.MakeFolder(staging)) {
+        return stagingFailed(L"the folder for its files could not be made: " + staging);
+    }
+    for (const auto& [file, bytes] : links) {
+        if (!mFiles.Write(JoinStorePath(staging, file), bytes)) {
+            return stagingFailed(L"the shortcut file could not be written: " + file);
+        }
+    }
+    if (!mFiles.Write(JoinStorePath(staging, ReplacedListName), Tessel::Common::Utf16ToUtf8(replaced)) ||
+        !mFiles.Write(JoinStorePath(staging, GroupStoreFileName), store)) {
+        return stagingFailed(L"the group store could not be written");
+    }
+    if (!mFiles.RenameFolder(staging, committed)) {
+        return stagingFailed(L"its files could not be committed");
+    }
+    if (const std::wstring problem = Apply(committed); !problem.empty()) {
+        return fail(problem + L"; the next start finishes it");
     }
     LOG_INF("LayoutSnapshots::Restore", L"Snapshot " << name << L" restored: " << summary.groups.size() << L" groups, "
                                                      << links.size() << L" shortcut files");

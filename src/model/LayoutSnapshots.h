@@ -26,6 +26,10 @@ public:
     static constexpr std::size_t MaxListed = 100;
     static constexpr const wchar_t* FolderName = L"Snapshots";
     static constexpr const wchar_t* UnfinishedSuffix = L".partial";
+    // A restore's files, staged under this name with UnfinishedSuffix and renamed to it when
+    // whole; with the list (ReplacedListName) of the files only the replaced store named.
+    static constexpr const wchar_t* RestoringFolderName = L"restoring";
+    static constexpr const wchar_t* ReplacedListName = L"replaced.txt";
 
     struct Info {
         // The folder's name: the day, or the day and time of a further snapshot of that day.
@@ -48,7 +52,8 @@ public:
     std::wstring Folder() const;
     std::wstring LinksFolder() const;
 
-    // Removes the snapshot folders that a kill left half-written; each is logged. Returns how many.
+    // Removes the snapshot folders that a kill left half-written, and finishes a restore a kill
+    // cut short after it was committed; each is logged. Returns how many folders were removed.
     std::size_t RemoveUnfinished();
 
     // To be called before anything in the Data folder changes: keeps the state as today's
@@ -63,7 +68,9 @@ public:
     // current state as a snapshot of its own (named by today, or by today and the time when
     // today has one) so that the restore can be undone. Shortcut files that only the replaced
     // store named are removed once that snapshot holds them. Nothing is changed when the
-    // snapshot is unreadable or the current state could not be kept.
+    // snapshot is unreadable or the current state could not be kept. All or nothing across a
+    // kill: the snapshot's files are staged whole first and committed by one rename; the next
+    // start drops an uncommitted restore and finishes a committed one.
     RestoreResult Restore(const std::wstring& name);
 
     // Whether a folder name is one of a kept snapshot: "yyyy-MM-dd", optionally followed by
@@ -78,6 +85,9 @@ private:
     // the snapshot keep is never dropped.
     void Prune(const std::wstring& keep);
     std::vector<std::wstring> SnapshotNames();
+    // Copies a committed restore's files into the Data folder, the store last, removes the files
+    // only the replaced store named and then the restore's folder; the reason on failure.
+    std::wstring Apply(const std::wstring& committed);
     std::uint64_t FolderBytes(const std::wstring& folder);
 
     IFileStore& mFiles;

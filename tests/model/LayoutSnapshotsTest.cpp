@@ -203,6 +203,47 @@ TEST_F(LayoutSnapshotsTest, RestoreReplacesTheLayoutAndCanItselfBeUndone) {
     EXPECT_FALSE(files.IsFile(Data + L"\\zzz2.lnk"));
 }
 
+// A kill at every step of a restore in turn: the next start leaves the Data folder exactly as it
+// was before the restore or exactly as the whole restore leaves it, never a mix, and nothing of
+// the restore behind.
+TEST_F(LayoutSnapshotsTest, AKillAtAnyStepOfARestoreLeavesTheLayoutBeforeOrAfter) {
+    SetLayout({{"zzz1.lnk", "zzz2.lnk"}, {"zzz4.lnk"}}, "old");
+    LayoutSnapshots(files, clock, Root).KeepBeforeChange(true);
+    clock.SetDay(1);
+    files.Remove(Data + L"\\zzz2.lnk");
+    SetLayout({{"zzz1.lnk"}, {"zzz3.lnk", "zzz4.lnk"}}, "new");
+    const TestSupport::MemoryFileStore start = files;
+    TestSupport::MemoryFileStore whole = files;
+    ASSERT_TRUE(LayoutSnapshots(whole, clock, Root).Restore(L"2026-12-01").ok);
+    const auto before = start.FilesBelow(Data);
+    const auto after = whole.FilesBelow(Data);
+    ASSERT_NE(before, after);
+
+    int kills = 0;
+    for (long kill = 0;; ++kill) {
+        SCOPED_TRACE(kill);
+        TestSupport::MemoryFileStore trial = start;
+        trial.killAfter = kill;
+        bool finished = false;
+        try {
+            finished = LayoutSnapshots(trial, clock, Root).Restore(L"2026-12-01").ok;
+        } catch (const TestSupport::MemoryFileStore::Killed&) {
+            ++kills;
+        }
+        trial.killAfter = -1;
+        LayoutSnapshots(trial, clock, Root).RemoveUnfinished();
+        const auto data = trial.FilesBelow(Data);
+        EXPECT_TRUE(data == before || data == after);
+        EXPECT_FALSE(trial.IsFolder(Snaps + L"\\restoring"));
+        EXPECT_FALSE(trial.IsFolder(Snaps + L"\\restoring.partial"));
+        if (finished) {
+            break;
+        }
+        ASSERT_LT(kill, 1000);
+    }
+    EXPECT_GT(kills, 10);
+}
+
 TEST_F(LayoutSnapshotsTest, ARestoreThatCannotKeepTheCurrentStateChangesNothing) {
     LayoutSnapshots snapshots(files, clock, Root);
     SetLayout({{"zzz1.lnk"}}, "old");

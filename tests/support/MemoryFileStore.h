@@ -20,6 +20,11 @@ public:
     std::set<std::wstring> links;
     long failWritesAfter = -1;
     long writes = 0;
+    // With killAfter set, the change after that many changes (writes, removals, new, renamed and
+    // removed folders) throws Killed instead: the program stops there, as a kill stops it.
+    struct Killed {};
+    long killAfter = -1;
+    long changes = 0;
 
     std::vector<Entry> List(const std::wstring& folder) override {
         std::vector<Entry> entries;
@@ -47,6 +52,7 @@ public:
         return true;
     }
     bool Write(const std::wstring& path, std::string_view bytes) override {
+        Change();
         if (failWritesAfter >= 0 && writes >= failWritesAfter) {
             return false;
         }
@@ -58,8 +64,12 @@ public:
         files[path] = std::string(bytes);
         return true;
     }
-    bool Remove(const std::wstring& path) override { return files.erase(path) != 0; }
+    bool Remove(const std::wstring& path) override {
+        Change();
+        return files.erase(path) != 0;
+    }
     bool MakeFolder(const std::wstring& path) override {
+        Change();
         std::size_t at = 0;
         while ((at = path.find(L'\\', at + 1)) != std::wstring::npos) {
             folders.insert(path.substr(0, at));
@@ -68,6 +78,7 @@ public:
         return true;
     }
     bool RenameFolder(const std::wstring& from, const std::wstring& to) override {
+        Change();
         if (!IsFolder(from) || IsFolder(to) || IsFile(to)) {
             return false;
         }
@@ -89,6 +100,7 @@ public:
         return true;
     }
     bool RemoveTree(const std::wstring& path) override {
+        Change();
         if (links.erase(path) != 0) {
             folders.erase(path);
             return true;
@@ -108,7 +120,23 @@ public:
         return total;
     }
 
+    // The files below folder, with their bytes.
+    std::map<std::wstring, std::string> FilesBelow(const std::wstring& folder) const {
+        std::map<std::wstring, std::string> below;
+        for (const auto& [path, bytes] : files) {
+            if (Below(path, folder)) {
+                below[path] = bytes;
+            }
+        }
+        return below;
+    }
+
 private:
+    void Change() {
+        if (killAfter >= 0 && changes++ >= killAfter) {
+            throw Killed{};
+        }
+    }
     static bool Below(const std::wstring& path, const std::wstring& folder) {
         return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
                path[folder.size()] == L'\\';
