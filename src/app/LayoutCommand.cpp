@@ -64,8 +64,13 @@ int AskRunningCopy(bool exporting, const std::wstring& path) {
     data.lpData = const_cast<wchar_t*>(path.c_str());
     DWORD_PTR answer = 0;
     LOG_INF("RunLayoutCommand", L"Handing the request to the running copy: " << path);
-    if (!SendMessageTimeoutW(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 300000, &answer)) {
-        return Fail(L"The running Tilebay did not answer (error " + std::to_wstring(GetLastError()) + L")");
+    // The running copy answers when the work is done; it goes on answering its other messages
+    // meanwhile. A request not done in this time is given up here.
+    constexpr UINT AnswerWithinMs = 30 * 60 * 1000;
+    if (!SendMessageTimeoutW(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, AnswerWithinMs,
+                             &answer)) {
+        return Fail(L"The running Tilebay did not answer within " + std::to_wstring(AnswerWithinMs / 60000) +
+                    L" minutes (error " + std::to_wstring(GetLastError()) + L")");
     }
     if (answer != static_cast<DWORD_PTR>(LayoutRequest::Done)) {
         return Fail(std::wstring(exporting ? L"Export" : L"Import") + L" of " + path +

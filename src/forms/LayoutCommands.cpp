@@ -12,10 +12,36 @@
 
 #include <commdlg.h>
 
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 LayoutCommands::LayoutCommands(TForm& panel, PanelModel& model, const PanelTexts& texts)
     : mPanel(panel), mModel(model), mTexts(texts) {
     // Each day's first change keeps the layout before it; so does deleting a shortcut's file.
     mModel.BeforeStoreChange = [this] { KeepBeforeChange(); };
+}
+
+struct LayoutCommands::ImportJob {
+    bool fromMenu = false;
+    std::mutex mutex;
+    // Set by the import's thread.
+    bool prepared = false;
+    bool givenUp = false;
+    LayoutKeeper::PreparedImport result;
+    // Set by FinishImport.
+    bool finished = false;
+    std::wstring error;
+};
+
+LayoutCommands::~LayoutCommands() {
+    if (mImport) {
+        const std::lock_guard<std::mutex> lock(mImport->mutex);
+        mImport->givenUp = true;
+        if (mImport->prepared && !mImport->finished) {
+            LayoutKeeper::Abandon(mImport->result);
+        }
+    }
 }
 
 void LayoutCommands::KeepBeforeChange() {
@@ -121,7 +147,8 @@ void LayoutCommands::ImportChosen() {
     if (path.empty()) {
         return;
     }
-    const std::wstring error = Import(path);
+    // The groups come when the import is done; a failure is shown then.
+    const std::wstring error = StartImport(path, true);
     if (!error.empty()) {
         ShowError(L"MainWindow_ImportGroupsFailed", L"The groups could not be imported: %1", error);
     }
@@ -138,25 +165,79 @@ std::wstring LayoutCommands::Export(const std::wstring& path, LayoutKeeper::Repl
     return mKeeper.Export(path, replacing);
 }
 
-std::wstring LayoutCommands::Import(const std::wstring& path) {
+std::wstring LayoutCommands::StartImport(const std::wstring& path, bool fromMenu) {
     if (mModel.GetDataFolder().empty()) {
         return L"the groups are not loaded yet";
     }
-    const LayoutArchive::ImportResult import = mKeeper.Read(path);
-    if (!import.Ok()) {
-        return import.error;
+    if (mImport) {
+        return L"another import is running";
     }
-    const LayoutImportOutcome outcome = mKeeper.AddTo(mModel, import, GroupArea(), mModel.LoadProblem().empty());
-    if (!outcome.Ok()) {
-        return outcome.error;
-    }
-    if (OnGroupsAdded) {
-        OnGroupsAdded(outcome.groups);
-    }
-    if (mModel.IsChanged()) {
-        return L"Unable to write to " + mModel.GetStorePath();
+    auto job = std::make_shared<ImportJob>();
+    job->fromMenu = fromMenu;
+    mImport = job;
+    const HWND panel = mPanel.Handle();
+    auto work = [job, panel, path, dataFolder = mModel.GetDataFolder(), existing = mModel.GetGroups().size()] {
+        LayoutKeeper::PreparedImport prepared = LayoutKeeper::PrepareImport(path, dataFolder, existing);
+        bool kept = false;
+        {
+            const std::lock_guard<std::mutex> lock(job->mutex);
+            if (!job->givenUp) {
+                job->result = std::move(prepared);
+                job->prepared = true;
+                kept = true;
+            }
+        }
+        if (kept) {
+            PostMessageW(panel, ImportDoneMessage, 0, 0);
+        } else {
+            LayoutKeeper::Abandon(prepared);
+        }
+    };
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error&) {
+        work();
     }
     return {};
+}
+
+void LayoutCommands::FinishImport() {
+    if (!mImport) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mImport->mutex);
+        if (!mImport->prepared) {
+            return;
+        }
+    }
+    const std::shared_ptr<ImportJob> job = std::move(mImport);
+    const LayoutImportOutcome outcome =
+        mKeeper.FinishImport(mModel, job->result, GroupArea(), mModel.LoadProblem().empty());
+    job->error = outcome.error;
+    if (outcome.Ok()) {
+        if (OnGroupsAdded) {
+            OnGroupsAdded(outcome.groups);
+        }
+        if (mModel.IsChanged()) {
+            job->error = L"Unable to write to " + mModel.GetStorePath();
+        }
+    }
+    job->finished = true;
+    if (job->fromMenu && !job->error.empty()) {
+        ShowError(L"MainWindow_ImportGroupsFailed", L"The groups could not be imported: %1", job->error);
+    }
+}
+
+std::wstring LayoutCommands::Import(const std::wstring& path) {
+    if (const std::wstring problem = StartImport(path, false); !problem.empty()) {
+        return problem;
+    }
+    const std::shared_ptr<ImportJob> job = mImport;
+    if (!TForm::ProcessMessagesUntil([&job] { return job->finished; })) {
+        return L"the program is ending";
+    }
+    return job->error;
 }
 
 GroupGeometry::Rect LayoutCommands::GroupArea() const {

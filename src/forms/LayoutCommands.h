@@ -27,6 +27,7 @@ public:
     static constexpr int BandHeight = 28;
 
     LayoutCommands(TForm& panel, PanelModel& model, const PanelTexts& texts);
+    ~LayoutCommands();
     LayoutCommands(const LayoutCommands&) = delete;
     LayoutCommands& operator=(const LayoutCommands&) = delete;
 
@@ -53,7 +54,13 @@ public:
     void ImportChosen();
     // The reason on failure, else empty. See LayoutKeeper::Export for what may be replaced.
     std::wstring Export(const std::wstring& path, LayoutKeeper::Replacing replacing);
+    // Imports and waits for the end: the archive is read and its files written on a thread of
+    // their own while the panel goes on handling its messages, and the groups are added here.
+    // The reason on failure (the program ending first among them), else empty.
     std::wstring Import(const std::wstring& path);
+    // The panel got ImportDoneMessage: the running import's groups are added.
+    static constexpr UINT ImportDoneMessage = WM_APP + 0x144;
+    void FinishImport();
     // Answers an export or import handed over by a second start; false for any other WM_COPYDATA.
     // The path must be a full one; an export replaces only an archive that export wrote.
     bool OnRequest(LPARAM lParam, LRESULT& result);
@@ -76,6 +83,12 @@ private:
     PanelModel& mModel;
     const PanelTexts& mTexts;
     LayoutKeeper mKeeper;
+    struct ImportJob;
+    // Starts an import beside the panel; the reason when it cannot start, else empty.
+    std::wstring StartImport(const std::wstring& path, bool fromMenu);
+
+    // The import running beside the panel; given up, not waited for, when the panel goes.
+    std::shared_ptr<ImportJob> mImport;
     // The fill running beside the panel; given up, not waited for, when the panel goes.
     std::unique_ptr<FirstRunFiller::BackgroundFill> mFill;
     // The snapshot of each Restore Layout item, by the item's Tag.

@@ -1,6 +1,7 @@
 #include "forms/PanelSaves.h"
 
 #include "foundation/lang/Exception.h"
+#include "foundation/win32/FunctionTrace.h"
 #include "framework/ErrorSink.h"
 #include "model/PanelModel.h"
 
@@ -30,6 +31,8 @@ void PanelSaves::Now() {
 }
 
 void PanelSaves::Tick() {
+    // With tracing on, each tick leaves its lines: what waits for "nothing written" waits on them.
+    TRACE_FUNCTION("PanelSaves::Tick");
     if (mModel.IsChanged()) {
         Reporting([this] { mModel.Save(); });
     } else {

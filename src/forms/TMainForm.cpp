@@ -288,6 +288,10 @@ bool TMainForm::PreDispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         Guarded([this] { mAccessSource.RunPendingAction(); });
         result = 0;
         return true;
+    case LayoutCommands::ImportDoneMessage:
+        Guarded([this] { mLayouts.FinishImport(); });
+        result = 0;
+        return true;
     case LayoutCommands::FillDoneMessage:
         Guarded([this] { mLayouts.FinishFill(); });
         result = 0;

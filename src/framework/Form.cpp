@@ -1047,3 +1047,21 @@ TModalResult TForm::ShowModal() {
     }
     return ModalResult();
 }
+
+bool TForm::ProcessMessagesUntil(const std::function<bool()>& done) {
+    MSG message;
+    while (!done()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return false;
+            }
+            Host().ProcessMessage(message);
+            if (done()) {
+                return true;
+            }
+        }
+    }
+    return true;
+}

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,10 @@ public:
     // Alt and a marked letter press or focus that control. A WM_QUIT ends the loop with mrCancel
     // and is posted again for the loop outside.
     TModalResult ShowModal();
+    // Handles messages as the application's loop does, for a handler that waits for work running
+    // elsewhere, until done() is true: true then; false when the program began to end first (its
+    // quit message is posted again for the loop outside).
+    static bool ProcessMessagesUntil(const std::function<bool()>& done);
     bool Modal() const { return mModal; }
     // Puts the window's centre on the centre of the primary monitor.
     void CenterOnDesktop();

@@ -169,12 +169,13 @@ std::wstring LayoutKeeper::Export(const std::wstring& zipPath, Replacing replaci
 
 LayoutArchive::ImportResult LayoutKeeper::Read(const std::wstring& zipPath) {
     LayoutArchive::ImportResult result;
+    WindowsFileStore files;
     std::string zip;
-    if (!mFiles.Read(zipPath, MaxArchiveBytes, zip)) {
+    if (!files.Read(zipPath, MaxArchiveBytes, zip)) {
         result.error = L"Unable to read " + zipPath + L" (missing, unreadable or larger than " +
                        std::to_wstring(MaxArchiveBytes >> 20) + L" MiB)";
     } else {
-        result = LayoutArchive::Import(zip, mFiles);
+        result = LayoutArchive::Import(zip, files);
     }
     for (const std::wstring& line : result.skipped) {
         LOG_ERR("LayoutKeeper::Read", zipPath << L": " << line);
@@ -186,6 +187,41 @@ LayoutArchive::ImportResult LayoutKeeper::Read(const std::wstring& zipPath) {
                 zipPath << L": " << result.groups.size() << L" groups, " << result.ShortcutCount() << L" shortcuts");
     }
     return result;
+}
+
+LayoutKeeper::PreparedImport LayoutKeeper::PrepareImport(const std::wstring& zipPath, const std::wstring& dataFolder,
+                                                         std::size_t existingGroups) {
+    PreparedImport prepared;
+    prepared.import = Read(zipPath);
+    if (prepared.import.Ok()) {
+        prepared.written = WriteImportedFiles(dataFolder, prepared.import, existingGroups);
+    }
+    return prepared;
+}
+
+LayoutImportOutcome LayoutKeeper::FinishImport(PanelModel& model, const PreparedImport& prepared,
+                                               GroupGeometry::Rect area, bool storeIsSound) {
+    LayoutImportOutcome outcome;
+    outcome.error = prepared.Error();
+    const std::size_t groups = model.GetGroups().size() + prepared.import.groups.size();
+    if (outcome.Ok() && groups > PanelModel::MaxGroups) {
+        // Groups were added while the files were written.
+        outcome.error = L"the panel would hold " + std::to_wstring(groups) + L" groups, more than the " +
+                        std::to_wstring(PanelModel::MaxGroups) + L" a layout can hold";
+    }
+    if (!outcome.Ok()) {
+        Abandon(prepared);
+        return outcome;
+    }
+    const std::vector<GroupGeometry::Rect> existing = GroupBounds(model);
+    std::vector<GroupGeometry::Rect> imported;
+    for (const LayoutArchive::ImportedGroup& group : prepared.import.groups) {
+        imported.push_back(ImportPlacement::BoundsOf(group.settings, group.links.size()));
+    }
+    const GroupGeometry::Point offset = ImportPlacement::Offset(existing, imported, area);
+    KeepBeforeChange(storeIsSound);
+    LOG_INF("LayoutKeeper::AddTo", L"Imported groups moved by (" << offset.x << L", " << offset.y << L")");
+    return AddWrittenImport(model, prepared.import, prepared.written, offset.x, offset.y);
 }
 
 std::vector<GroupGeometry::Rect> LayoutKeeper::GroupBounds(const PanelModel& model) {
@@ -206,15 +242,10 @@ std::vector<GroupGeometry::Rect> LayoutKeeper::GroupBounds(const PanelModel& mod
 
 LayoutImportOutcome LayoutKeeper::AddTo(PanelModel& model, const LayoutArchive::ImportResult& import,
                                         GroupGeometry::Rect area, bool storeIsSound) {
-    const std::vector<GroupGeometry::Rect> existing = GroupBounds(model);
-    std::vector<GroupGeometry::Rect> imported;
-    for (const LayoutArchive::ImportedGroup& group : import.groups) {
-        imported.push_back(ImportPlacement::BoundsOf(group.settings, group.links.size()));
-    }
-    const GroupGeometry::Point offset = ImportPlacement::Offset(existing, imported, area);
-    KeepBeforeChange(storeIsSound);
-    LOG_INF("LayoutKeeper::AddTo", L"Imported groups moved by (" << offset.x << L", " << offset.y << L")");
-    return AddImportedGroups(model, import, offset.x, offset.y);
+    PreparedImport prepared;
+    prepared.import = import;
+    prepared.written = WriteImportedFiles(model.GetDataFolder(), import, model.GetGroups().size());
+    return FinishImport(model, prepared, area, storeIsSound);
 }
 
 std::wstring LayoutKeeper::DisplayName(const std::wstring& name) {

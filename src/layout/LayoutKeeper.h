@@ -37,8 +37,24 @@ public:
     std::wstring Export(const std::wstring& zipPath, Replacing replacing);
     // Why path cannot be an export's target, else empty; see Export.
     std::wstring ExportTargetProblem(const std::wstring& zipPath, Replacing replacing);
-    // Reads a zip file's groups; every entry left out is logged.
-    LayoutArchive::ImportResult Read(const std::wstring& zipPath);
+    // Reads a zip file's groups; every entry left out is logged. Any thread may call it.
+    static LayoutArchive::ImportResult Read(const std::wstring& zipPath);
+
+    // An import in two parts: the slow one for any thread (the archive read and its files written
+    // into dataFolder, all or nothing; no model touched), the quick one on the model's thread
+    // (the day's snapshot kept, the groups added in area). A prepared import not finished is
+    // given up with Abandon, which removes its files.
+    struct PreparedImport {
+        LayoutArchive::ImportResult import;
+        WrittenImport written;
+
+        std::wstring Error() const { return !import.Ok() ? import.error : written.error; }
+    };
+    static PreparedImport PrepareImport(const std::wstring& zipPath, const std::wstring& dataFolder,
+                                        std::size_t existingGroups);
+    LayoutImportOutcome FinishImport(PanelModel& model, const PreparedImport& prepared, GroupGeometry::Rect area,
+                                     bool storeIsSound);
+    static void Abandon(const PreparedImport& prepared) { RemoveWrittenImport(prepared.written); }
     // Adds the groups read to the model, placed in area (design units) where they cover none of
     // its groups when possible; the state before is kept as today's snapshot first.
     // Where the model's groups stand, in stored units, as placing new groups beside them needs.

@@ -7,14 +7,17 @@
 
 #include <windows.h>
 
-LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::ImportResult& import, int dx, int dy) {
-    LayoutImportOutcome outcome;
+WrittenImport WriteImportedFiles(const std::wstring& dataFolder, const LayoutArchive::ImportResult& import,
+                                 std::size_t existingGroups) {
+    WrittenImport written;
     const auto refuse = [&](const std::wstring& why) {
-        outcome.error = why;
+        RemoveWrittenImport(written);
+        written.paths.clear();
+        written.error = why;
         LOG_ERR("AddImportedGroups", L"Nothing imported: " << why);
-        return outcome;
+        return written;
     };
-    const std::size_t groups = model.GetGroups().size() + import.groups.size();
+    const std::size_t groups = existingGroups + import.groups.size();
     if (groups > PanelModel::MaxGroups) {
         return refuse(L"the panel would hold " + std::to_wstring(groups) + L" groups, more than the " +
                       std::to_wstring(PanelModel::MaxGroups) + L" a layout can hold");
@@ -24,36 +27,42 @@ LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::Im
         return refuse(L"its shortcuts would take " + std::to_wstring(bytes >> 20) + L" MiB, more than the " +
                       std::to_wstring(LayoutArchive::MaxImportBytes >> 20) + L" MiB an import may add");
     }
-
-    // Every file is written before the model changes, so that a failure leaves nothing behind.
-    const std::wstring& folder = model.GetDataFolder();
-    std::vector<std::vector<std::wstring>> written(import.groups.size());
-    const auto undo = [&](const std::wstring& why) {
-        for (const auto& paths : written) {
-            for (const std::wstring& path : paths) {
-                DeleteFileW(path.c_str());
-            }
-        }
-        return refuse(why);
-    };
+    written.paths.resize(import.groups.size());
     for (std::size_t g = 0; g < import.groups.size(); ++g) {
         for (const LayoutArchive::ImportedLink& link : import.groups[g].links) {
             std::wstring problem;
-            const std::wstring path = ShortcutFactory::NewShortcutPath(folder, problem);
+            const std::wstring path = ShortcutFactory::NewShortcutPath(dataFolder, problem);
             if (path.empty()) {
-                return undo(L"no name for the shortcut " + link.name + L": " + problem);
+                return refuse(L"no name for the shortcut " + link.name + L": " + problem);
             }
             DWORD error = 0;
             if (!link.bytes || !Tessel::Common::ReplaceFileAtomically(path, *link.bytes, &error)) {
                 DeleteFileW(path.c_str());
-                return undo(L"the shortcut " + link.name + L" could not be written to " + path + L" (error " +
-                            std::to_wstring(error) + L")");
+                return refuse(L"the shortcut " + link.name + L" could not be written to " + path + L" (error " +
+                              std::to_wstring(error) + L")");
             }
-            written[g].push_back(path);
+            written.paths[g].push_back(path);
         }
     }
+    return written;
+}
 
-    for (std::size_t g = 0; g < import.groups.size(); ++g) {
+void RemoveWrittenImport(const WrittenImport& written) {
+    for (const auto& paths : written.paths) {
+        for (const std::wstring& path : paths) {
+            DeleteFileW(path.c_str());
+        }
+    }
+}
+
+LayoutImportOutcome AddWrittenImport(PanelModel& model, const LayoutArchive::ImportResult& import,
+                                     const WrittenImport& written, int dx, int dy) {
+    LayoutImportOutcome outcome;
+    if (!written.Ok()) {
+        outcome.error = written.error;
+        return outcome;
+    }
+    for (std::size_t g = 0; g < import.groups.size() && g < written.paths.size(); ++g) {
         const StoreSummary::Group& s = import.groups[g].settings;
         LinkGroupModel* group = model.AddGroup(ClampedGroupPosition(static_cast<long long>(s.x) + dx),
                                                ClampedGroupPosition(static_cast<long long>(s.y) + dy));
@@ -65,9 +74,9 @@ LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::Im
         if (s.hasBackground) {
             settings.SetBackgroundIndex(s.backgroundIndex);
         }
-        for (std::size_t k = 0; k < written[g].size(); ++k) {
+        for (std::size_t k = 0; k < written.paths[g].size() && k < import.groups[g].links.size(); ++k) {
             const LayoutArchive::ImportedLink& link = import.groups[g].links[k];
-            const std::wstring& path = written[g][k];
+            const std::wstring& path = written.paths[g][k];
             LinkItemModel* added = group->AppendLink(path.substr(path.find_last_of(L'\\') + 1), path);
             added->SetIsShowingToolTip(link.showToolTip);
             added->SetOwnName(link.ownName);
@@ -79,4 +88,9 @@ LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::Im
     LOG_INF("AddImportedGroups",
             L"Imported " << outcome.groups.size() << L" groups, " << outcome.shortcuts << L" shortcuts");
     return outcome;
+}
+
+LayoutImportOutcome AddImportedGroups(PanelModel& model, const LayoutArchive::ImportResult& import, int dx, int dy) {
+    return AddWrittenImport(model, import, WriteImportedFiles(model.GetDataFolder(), import, model.GetGroups().size()),
+                            dx, dy);
 }

@@ -18,6 +18,25 @@ struct LayoutImportOutcome {
     bool Ok() const { return error.empty(); }
 };
 
+// The shortcut files of an import, written before any group is made: for each imported group,
+// the paths of its links' files in order; or why nothing was written.
+struct WrittenImport {
+    std::vector<std::vector<std::wstring>> paths;
+    std::wstring error;
+
+    bool Ok() const { return error.empty(); }
+};
+
+// The slow part of AddImportedGroups, for any thread: checks the bounds against existingGroups
+// and writes the files into dataFolder, all or nothing.
+WrittenImport WriteImportedFiles(const std::wstring& dataFolder, const LayoutArchive::ImportResult& import,
+                                 std::size_t existingGroups);
+// Removes written files again (an import given up before its groups were made).
+void RemoveWrittenImport(const WrittenImport& written);
+// The quick part, on the model's thread: adds the groups with the files written for them.
+LayoutImportOutcome AddWrittenImport(PanelModel& model, const LayoutArchive::ImportResult& import,
+                                     const WrittenImport& written, int dx, int dy);
+
 // Adds the imported groups to the model, each moved by (dx, dy), and writes every shortcut file
 // under a fresh name in the model's Data folder, so nothing there is replaced. All or nothing:
 // an import that would give the panel more groups than a store loads, or write more than

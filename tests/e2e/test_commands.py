@@ -259,11 +259,11 @@ class GroupMenuTest(CommandsTestCase):
         self.assertEqual(store['Group-0']['IsTitleVisible'], '0')
 
         # The style already checked changes nothing: the store is not written again, also not by
-        # the save timer's next tick (nothing marks a write that does not happen: a fixed wait).
+        # the save timer's next tick.
         written = self.file_state(self.links / 'groups.txt')
         self.assertIn('Large (x)', self.menu_at(GROUP_SPACE))
         self.command(['Down', 'Right', 'Return'], 'TMainForm::MenuItemChangeIconStyleClick')
-        self.session.pause(6)
+        self.wait_save_tick(self.session.log_count())
         self.assertEqual(self.file_state(self.links / 'groups.txt'), written)
 
         # Red, the third background.

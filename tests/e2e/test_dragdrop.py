@@ -235,8 +235,8 @@ class ShellDropTest(DragTestCase):
         self.release(at)
         self.source_result(source)
         self.session.wait_for_log(r'^Dropped on the button: nothing added$', 10)
-        # Nothing must be stored, also by the save timer's next tick: a fixed wait.
-        self.session.pause(6)
+        # Nothing must be stored, also by the save timer's next tick.
+        self.wait_save_tick(self.session.log_count())
         self.assertEqual(shortcut_files(), before)
         self.assertEqual([g['links'] for g in self.store()], stored)
         self.assertEqual(self.app.close(), 0)
@@ -295,8 +295,8 @@ class PanelDragTest(DragTestCase):
         # zzzA3.lnk, the third shortcut of the group at (40, 48), out onto the empty panel.
         self.mouse_drag(self.client(59 + 140 + 35, 74 + 30), self.client(1200, 600),
                         screenshot='shortcut-drag-floating-icon')
-        # Nothing must be stored, also by the save timer's next tick: a fixed wait.
-        self.session.pause(6)
+        # Nothing must be stored, also by the save timer's next tick.
+        self.wait_save_tick(self.session.log_count())
         group = self.group_with('zzzA4.lnk')
         self.assertEqual(group['links'], ['zzzA1.lnk', 'zzzA2.lnk', 'zzzA3.lnk', 'zzzA4.lnk', 'zzzA8.lnk'])
         self.assertEqual((group['X'], group['Y']), ('40', '48'))

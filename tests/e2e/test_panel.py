@@ -37,6 +37,11 @@ GROUPS = (
 class PanelTestCase(TilebayTestCase):
     """Starts Tilebay with tracing on (the slide's steps and the menus are in the log)."""
 
+    def wait_save_tick(self, since):
+        """Waits until the save timer has ticked after log line since (its trace lines, with
+        Log/debug.txt on): what a tick would write is written by then."""
+        return self.session.wait_for_log(r'^ExitFunc ', 15, since=since, function='PanelSaves::Tick')
+
     def start(self, groups=None, settings=None):
         self.session.log_folder.mkdir(parents=True, exist_ok=True)
         (self.session.log_folder / 'debug.txt').write_bytes(b'')

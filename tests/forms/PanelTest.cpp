@@ -7,6 +7,7 @@
 #include "support/TempFolder.h"
 
 #include "forms/TMainForm.h"
+#include "foundation/archive/ZipWriter.h"
 #include "framework/Application.h"
 #include "framework/GuiObjectCount.h"
 #include "framework/HintWindow.h"
@@ -931,4 +932,70 @@ TEST_F(PanelTest, RequestsFromAnotherStartAreReadWithinTheirBytesAndServeOnlyFul
         groups += dynamic_cast<LinkGroupView*>(child) != nullptr ? 1 : 0;
     }
     EXPECT_EQ(groups, 4);
+}
+
+// An import of 2,000 shortcuts handed over by another start: the sender waits for the true
+// answer while the panel goes on answering. The archive is read and its files written beside
+// the panel; only the step that adds the groups runs on the panel's thread, so at most one round
+// trip may wait longer than 100 ms.
+TEST_F(PanelTest, AnImportHandedOverRunsBesideThePanelWhichAnswersThroughout) {
+    Show();
+    TempFolder out;
+    const std::string shortcut = TestSupport::ReadFileBytes(data / L"Data\\zzzA.lnk");
+    std::string store = "[Group]\r\nGroupCount=20\r\n";
+    std::vector<Tessel::Common::Archive::ZipEntry> entries;
+    for (int g = 0; g < 20; ++g) {
+        store += "[Group-" + std::to_string(g) + "]\r\nX=" + std::to_string(40 + 300 * (g % 5)) +
+                 "\r\nY=" + std::to_string(48 + 200 * (g / 5)) + "\r\nLinkCount=100\r\n";
+        for (int k = 0; k < 100; ++k) {
+            const std::string name = "zzz" + std::to_string(g) + "-" + std::to_string(k) + ".lnk";
+            store += "[Group-" + std::to_string(g) + "-Link-" + std::to_string(k) + "]\r\nLnk=" + name + "\r\n";
+            entries.push_back({std::wstring(name.begin(), name.end()), shortcut});
+        }
+    }
+    entries.push_back({L"groups.txt", store});
+    const auto zip = Tessel::Common::Archive::WriteZip(entries, {});
+    ASSERT_TRUE(zip.Ok());
+    TestSupport::WriteFileBytes(out / L"big.zip", zip.bytes);
+
+    const std::wstring path = out / L"big.zip";
+    std::atomic<bool> answered{false};
+    std::atomic<LRESULT> answer{0};
+    const HWND window = panel->Handle();
+    std::thread sender([&] {
+        COPYDATASTRUCT request{LayoutRequest::ImportCode, static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)),
+                               const_cast<wchar_t*>(path.c_str())};
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request), SMTO_NORMAL, 600000, &result);
+        answer = static_cast<LRESULT>(result);
+        answered = true;
+    });
+    std::atomic<int> roundTrips{0};
+    std::atomic<int> slow{0};
+    std::thread reader([&] {
+        while (!answered) {
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &result) != 0) {
+                ++roundTrips;
+            } else {
+                ++slow;
+            }
+            Sleep(10);
+        }
+    });
+    const ULONGLONG until = GetTickCount64() + 300000;
+    while (!answered && GetTickCount64() < until) {
+        Pump(20);
+    }
+    sender.join();
+    reader.join();
+
+    EXPECT_EQ(answer.load(), LayoutRequest::Done);
+    EXPECT_LE(slow.load(), 1) << roundTrips.load() << " round trips answered in time";
+    EXPECT_GT(roundTrips.load(), 5);
+    int groups = 0;
+    for (IElementView* child : panel->GetRootView().GetChildren()) {
+        groups += dynamic_cast<LinkGroupView*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(groups, 22);
 }
