@@ -12,6 +12,9 @@
 
 #include <commdlg.h>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -85,11 +88,15 @@ void LayoutCommands::Restore(const TMenuItem& item) {
         LOG_INF("TMainForm::RestoreLayoutClick", L"Restore of " << name << L" not confirmed");
         return;
     }
+    if (mImport) {
+        ShowError(L"MainWindow_RestoreLayoutFailed", L"The layout could not be restored: %1", L"an import is running");
+        return;
+    }
     // What the panel shows is what the snapshot of the current state keeps.
     if (SaveNow) {
         SaveNow();
     }
-    const LayoutSnapshots::RestoreResult result = mKeeper.Restore(name);
+    const LayoutSnapshots::RestoreResult result = RestoreBeside(name);
     if (!result.ok) {
         ShowError(L"MainWindow_RestoreLayoutFailed", L"The layout could not be restored: %1", result.error);
         return;
@@ -97,6 +104,60 @@ void LayoutCommands::Restore(const TMenuItem& item) {
     if (OnRestored) {
         OnRestored();
     }
+}
+
+LayoutSnapshots::RestoreResult LayoutCommands::RestoreBeside(const std::wstring& name) {
+    struct Job {
+        std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> total{0};
+        std::atomic<bool> finished{false};
+        LayoutSnapshots::RestoreResult result;
+    };
+    const auto job = std::make_shared<Job>();
+    const HWND panel = mPanel.Handle();
+    auto work = [job, panel, dataFolder = mKeeper.DataFolder(), name] {
+        job->result = LayoutKeeper::RestoreIn(dataFolder, name, [&job](std::size_t done, std::size_t total) {
+            job->total = total;
+            job->done = done;
+        });
+        job->finished = true;
+        // Wakes the loop that waits for it.
+        PostMessageW(panel, WM_NULL, 0, 0);
+    };
+    // The panel takes no input meanwhile, so that no change meets the files being replaced; it
+    // goes on painting and answering, and its band shows how far the restore is.
+    EnableWindow(panel, FALSE);
+    std::size_t shown = SIZE_MAX;
+    const auto showProgress = [&] {
+        const std::size_t total = job->total;
+        const std::size_t percent = total == 0 ? 0 : job->done * 100 / total;
+        if (percent == shown || !OnBusy) {
+            return;
+        }
+        shown = percent;
+        OnBusy(PanelTexts::Fill(mTexts.Text(L"MainWindow_RestoreLayoutProgress", L"Restoring %1 ... %2 %"),
+                                {LayoutKeeper::DisplayName(name), std::to_wstring(percent)}));
+    };
+    showProgress();
+    bool ending = false;
+    try {
+        std::thread(work).detach();
+        ending = !TForm::ProcessMessagesUntil([&] {
+            showProgress();
+            return job->finished.load();
+        });
+    } catch (const std::system_error&) {
+        work();
+    }
+    EnableWindow(panel, TRUE);
+    if (OnBusy) {
+        OnBusy(L"");
+    }
+    if (ending) {
+        // A kill of the restore, in effect: the next start finishes or drops it.
+        return {false, L"", L"the program is ending"};
+    }
+    return job->result;
 }
 
 void LayoutCommands::ShowError(const wchar_t* key, const wchar_t* fallback, const std::wstring& error) {

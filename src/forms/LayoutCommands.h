@@ -38,6 +38,8 @@ public:
     std::function<void(const std::vector<LinkGroupModel*>& groups)> OnGroupsAdded;
     // The model was loaded anew from a restored snapshot.
     std::function<void()> OnRestored;
+    // What the panel is busy with, to show on it while it takes no input; empty when done.
+    std::function<void(const std::wstring& text)> OnBusy;
 
     // dataFolder holds "Settings.ini", "Data" and "Snapshots".
     void SetDataFolder(const std::wstring& dataFolder) { mKeeper.SetDataFolder(dataFolder); }
@@ -83,6 +85,8 @@ private:
     PanelModel& mModel;
     const PanelTexts& mTexts;
     LayoutKeeper mKeeper;
+    // Restores a snapshot on a thread of its own while the panel, taking no input, shows how far.
+    LayoutSnapshots::RestoreResult RestoreBeside(const std::wstring& name);
     struct ImportJob;
     // Starts an import beside the panel; the reason when it cannot start, else empty.
     std::wstring StartImport(const std::wstring& path, bool fromMenu);

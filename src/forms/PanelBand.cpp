@@ -36,7 +36,7 @@ int AddGlyph(TImageList& list, const wchar_t* name) {
 
 PanelBand::PanelBand(TForm& panel)
     : mBtnStick(panel), mBtnAdd(panel), mBtnShowAdMenu(panel), mLbLink(panel), mLbProductName(panel),
-      mLbBottomLeft(panel), mLbFirstRunFill(panel) {
+      mLbBottomLeft(panel), mLbFirstRunFill(panel), mLbStatus(panel) {
     mBtnStick.GroupIndex = 10;
     mBtnStick.AllowAllUp = true;
     mBtnShowAdMenu.SetVisible(false);
@@ -53,13 +53,21 @@ PanelBand::PanelBand(TForm& panel)
     // Shown once the loaded store says the panel is empty.
     mLbFirstRunFill.SetCaption(L"Fill it from my Desktop and Start menu");
     mLbFirstRunFill.SetVisible(false);
+    mLbStatus.SetFontName(LabelFont);
+    mLbStatus.SetFontColor(RGB(255, 255, 255));
+    mLbStatus.SetVisible(false);
+}
+
+void PanelBand::ShowStatus(const std::wstring& text) {
+    mLbStatus.SetCaption(text);
+    mLbStatus.SetVisible(!text.empty());
 }
 
 void PanelBand::ApplyScale(Tessel::Common::DisplayScale scale) {
     mBtnStick.SetBounds(mBtnStick.Left(), scale.Px(2), scale.Px(ButtonWidth), scale.Px(ButtonHeight));
     mBtnAdd.SetBounds(mBtnAdd.Left(), scale.Px(2), scale.Px(ButtonWidth), scale.Px(ButtonHeight));
     mBtnShowAdMenu.SetBounds(scale.Px(2), scale.Px(2), scale.Px(LinksButtonSize), scale.Px(LinksButtonSize + 1));
-    for (TLabel* label : {&mLbLink, &mLbProductName, &mLbBottomLeft}) {
+    for (TLabel* label : {&mLbLink, &mLbProductName, &mLbBottomLeft, &mLbStatus}) {
         label->SetFontHeight(scale.Px(LabelFontHeight));
     }
     mLbFirstRunFill.SetFontHeight(scale.Px(FirstRunOfferFontHeight));
@@ -88,6 +96,7 @@ void PanelBand::Place(int width, int height, Tessel::Common::DisplayScale scale)
     mBtnAdd.SetBounds(width - scale.Px(30), top, mBtnAdd.Width(), mBtnAdd.Height());
     mBtnStick.SetBounds(width - scale.Px(55), top, mBtnStick.Width(), mBtnStick.Height());
     mLbLink.SetBounds(scale.Px(28), scale.Px(5), mLbLink.Width(), mLbLink.Height());
+    mLbStatus.SetBounds(scale.Px(8), scale.Px(5), mLbStatus.Width(), mLbStatus.Height());
     mLbProductName.SetBounds(width - scale.Px(200), scale.Px(5), mLbProductName.Width(), mLbProductName.Height());
     // Anchored to the bottom-left corner.
     mLbBottomLeft.SetBounds(scale.Px(8), height - scale.Px(8) - mLbBottomLeft.Height(), mLbBottomLeft.Width(),

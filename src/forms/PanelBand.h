@@ -7,6 +7,7 @@
 #include "weblinks/AdItem.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class ICultureManager;
@@ -42,6 +43,10 @@ public:
     void Place(int clientWidth, int clientHeight, Tessel::Common::DisplayScale scale);
     void ApplyTexts(ICultureManager& texts);
 
+    // A line of what the panel is busy with (a restore's progress) on the band's left; empty
+    // hides it.
+    void ShowStatus(const std::wstring& text);
+
     // The controls Tab reaches after the groups, in that order: the first-run offer while it
     // shows, the add button and the auto-hide button.
     std::vector<TGraphicControl*> KeyStops();
@@ -70,6 +75,7 @@ private:
     TLabel mLbProductName;
     TLabel mLbBottomLeft;
     TLabel mLbFirstRunFill;
+    TLabel mLbStatus;
     TImageList mGlyphs{16, 16};
     TPopupMenu mPopupMenuAd;
     const AdItems* mAdItems = nullptr;

@@ -91,6 +91,7 @@ void TMainForm::WireParts() {
     mLayouts.SaveNow = [this] { SaveChangesNow(); };
     mLayouts.OnGroupsAdded = [this](const std::vector<LinkGroupModel*>& groups) { ShowAddedGroups(groups); };
     mLayouts.OnRestored = [this] { ReloadGroupViews(); };
+    mLayouts.OnBusy = [this](const std::wstring& text) { mBand.ShowStatus(text); };
     mSaves.OnTick() = [this] { mTimerSaveChangesTimer(); };
     mStart.OnFirstPaintShown = [this] {
         // Drops, once the panel is on the screen: the process's first drop target starts OLE's

@@ -138,6 +138,13 @@ LayoutSnapshots::RestoreResult LayoutKeeper::Restore(const std::wstring& name) {
     return mSnapshots->Restore(name);
 }
 
+LayoutSnapshots::RestoreResult LayoutKeeper::RestoreIn(const std::wstring& dataFolder, const std::wstring& name,
+                                                       const LayoutSnapshots::Progress& progress) {
+    WindowsFileStore files;
+    Tessel::Common::DateTime clock;
+    return LayoutSnapshots(files, clock, dataFolder).Restore(name, progress);
+}
+
 std::wstring LayoutKeeper::Export(const std::wstring& zipPath, Replacing replacing) {
     if (!mSnapshots) {
         return L"no data folder";

@@ -19,11 +19,16 @@ class LayoutKeeper {
 public:
     // dataFolder holds "Settings.ini", "Data" and "Snapshots". Removes snapshots a kill cut short.
     void SetDataFolder(const std::wstring& dataFolder);
+    const std::wstring& DataFolder() const { return mDataFolder; }
 
     // Keeps today's snapshot before the first change of the day; see LayoutSnapshots.
     void KeepBeforeChange(bool storeIsSound);
     std::vector<LayoutSnapshots::Info> Snapshots();
     LayoutSnapshots::RestoreResult Restore(const std::wstring& name);
+    // The same for any thread, with a keeper of the snapshots of its own, so that nothing of
+    // this object is touched there; progress hears the files done of how many.
+    static LayoutSnapshots::RestoreResult RestoreIn(const std::wstring& dataFolder, const std::wstring& name,
+                                                    const LayoutSnapshots::Progress& progress);
 
     // What an existing file at an export's path may be for the export to replace it: any file
     // (the user chose the path in the save dialog, which asked), or only an archive that export

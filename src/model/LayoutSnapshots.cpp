@@ -108,7 +108,7 @@ std::size_t LayoutSnapshots::RemoveUnfinished() {
     return removed;
 }
 
-std::wstring LayoutSnapshots::Apply(const std::wstring& committed) {
+std::wstring LayoutSnapshots::Apply(const std::wstring& committed, const std::function<void()>& fileDone) {
     for (const IFileStore::Entry& entry : mFiles.List(committed)) {
         if (entry.isFolder || entry.isLink || FileNameKey(entry.name) == FileNameKey(GroupStoreFileName) ||
             FileNameKey(entry.name) == FileNameKey(ReplacedListName)) {
@@ -120,11 +120,11 @@ std::wstring LayoutSnapshots::Apply(const std::wstring& committed) {
         if (!mFiles.Read(JoinStorePath(committed, entry.name), MaxFileBytes, bytes)) {
             return L"the shortcut file could not be read: " + entry.name;
         }
-        if (mFiles.Read(target, MaxFileBytes, existing) && existing == bytes) {
-            continue;
-        }
-        if (!mFiles.Write(target, bytes)) {
+        if (!(mFiles.Read(target, MaxFileBytes, existing) && existing == bytes) && !mFiles.Write(target, bytes)) {
             return L"the shortcut file could not be written: " + target;
+        }
+        if (fileDone) {
+            fileDone();
         }
     }
     std::string store;
@@ -345,7 +345,7 @@ std::vector<LayoutSnapshots::Info> LayoutSnapshots::List() {
     return result;
 }
 
-LayoutSnapshots::RestoreResult LayoutSnapshots::Restore(const std::wstring& name) {
+LayoutSnapshots::RestoreResult LayoutSnapshots::Restore(const std::wstring& name, const Progress& progress) {
     RestoreResult result;
     const std::wstring folder = JoinStorePath(Folder(), name);
     const auto fail = [&](const std::wstring& why) {
@@ -421,10 +421,19 @@ LayoutSnapshots::RestoreResult LayoutSnapshots::Restore(const std::wstring& name
     if (!mFiles.MakeFolder(staging)) {
         return stagingFailed(L"the folder for its files could not be made: " + staging);
     }
+    // Each file is written twice: staged, then put in place.
+    const std::size_t total = 2 * links.size();
+    std::size_t done = 0;
+    const auto fileDone = [&] {
+        if (progress) {
+            progress(++done, total);
+        }
+    };
     for (const auto& [file, bytes] : links) {
         if (!mFiles.Write(JoinStorePath(staging, file), bytes)) {
             return stagingFailed(L"the shortcut file could not be written: " + file);
         }
+        fileDone();
     }
     if (!mFiles.Write(JoinStorePath(staging, ReplacedListName), Tessel::Common::Utf16ToUtf8(replaced)) ||
         !mFiles.Write(JoinStorePath(staging, GroupStoreFileName), store)) {
@@ -433,7 +442,7 @@ LayoutSnapshots::RestoreResult LayoutSnapshots::Restore(const std::wstring& name
     if (!mFiles.RenameFolder(staging, committed)) {
         return stagingFailed(L"its files could not be committed");
     }
-    if (const std::wstring problem = Apply(committed); !problem.empty()) {
+    if (const std::wstring problem = Apply(committed, fileDone); !problem.empty()) {
         return fail(problem + L"; the next start finishes it");
     }
     LOG_INF("LayoutSnapshots::Restore", L"Snapshot " << name << L" restored: " << summary.groups.size() << L" groups, "

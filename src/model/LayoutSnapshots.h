@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,9 @@ public:
     // snapshot is unreadable or the current state could not be kept. All or nothing across a
     // kill: the snapshot's files are staged whole first and committed by one rename; the next
     // start drops an uncommitted restore and finishes a committed one.
-    RestoreResult Restore(const std::wstring& name);
+    // progress, when given, hears how many of the restore's files are done of how many.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
+    RestoreResult Restore(const std::wstring& name, const Progress& progress = {});
 
     // Whether a folder name is one of a kept snapshot: "yyyy-MM-dd", optionally followed by
     // "-HHmmss" and then optionally by "_" and a number.
@@ -87,7 +90,7 @@ private:
     std::vector<std::wstring> SnapshotNames();
     // Copies a committed restore's files into the Data folder, the store last, removes the files
     // only the replaced store named and then the restore's folder; the reason on failure.
-    std::wstring Apply(const std::wstring& committed);
+    std::wstring Apply(const std::wstring& committed, const std::function<void()>& fileDone = {});
     std::uint64_t FolderBytes(const std::wstring& folder);
 
     IFileStore& mFiles;

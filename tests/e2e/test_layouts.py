@@ -127,6 +127,37 @@ class RestoreTest(LayoutTestCase):
         self.assertEqual(self.app.close(), 0)
 
 
+class LargeRestoreTest(LayoutTestCase):
+
+    def test_a_large_restore_shows_how_far_it_is_and_ends_whole(self):
+        """A day of 3,000 shortcuts: the restore replaces the files beside the panel, whose band
+        shows how far it is, and the restored groups come whole."""
+        folder = self.snapshots / day(-1)
+        folder.mkdir(parents=True)
+        sample = self.session.prefix / 'drive_c' / 'sample.lnk'
+        self.session.make_shortcut(sample, r'C:\windows\notepad.exe')
+        names = [f'zzzR{i}.lnk' for i in range(3000)]
+        groups = [Group(x=40 + 60 * g, y=48 + 20 * g, column=30, links=tuple(names[300 * g:300 * (g + 1)]))
+                  for g in range(10)]
+        (folder / 'groups.txt').write_bytes(store_text(*groups).encode('ascii'))
+        for name in names:
+            shutil.copyfile(sample, folder / name)
+        self.start(groups=TWO_GROUPS)
+        self.choose_restore(0, 0)
+        self.keys('Return')
+        self.wait_box()
+        self.session.wait_for_log(r'^Asking: ')
+        since = self.session.log_count()
+        self.keys('Return')
+        # The current layout is kept first; then the 3,000 files are staged and put in place.
+        self.session.wait_for_log(r'^Snapshot kept: ', 60, since=since)
+        self.session.save_screenshot('large-restore-under-way')
+        self.assertEqual(self.session.wait_for_log(r'^Groups shown again: \d+$', 120)['message'],
+                         'Groups shown again: 10')
+        self.assertEqual(len(self.link_names()), 3000)
+        self.assertEqual(self.app.close(), 0)
+
+
 class ChineseRestoreTest(LayoutTestCase):
     locale = 'zh_CN.UTF-8'
 
