@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -96,7 +97,12 @@ void LayoutCommands::Restore(const TMenuItem& item) {
     if (SaveNow) {
         SaveNow();
     }
-    const LayoutSnapshots::RestoreResult result = RestoreBeside(name);
+    const std::optional<LayoutSnapshots::RestoreResult> restored = RestoreBeside(name);
+    if (!restored) {
+        LOG_INF("TMainForm::RestoreLayoutClick", L"The program ends before the restore of " << name << L" did");
+        return;
+    }
+    const LayoutSnapshots::RestoreResult& result = *restored;
     if (!result.ok) {
         ShowError(L"MainWindow_RestoreLayoutFailed", L"The layout could not be restored: %1", result.error);
         return;
@@ -106,7 +112,7 @@ void LayoutCommands::Restore(const TMenuItem& item) {
     }
 }
 
-LayoutSnapshots::RestoreResult LayoutCommands::RestoreBeside(const std::wstring& name) {
+std::optional<LayoutSnapshots::RestoreResult> LayoutCommands::RestoreBeside(const std::wstring& name) {
     struct Job {
         std::atomic<std::size_t> done{0};
         std::atomic<std::size_t> total{0};
@@ -155,7 +161,7 @@ LayoutSnapshots::RestoreResult LayoutCommands::RestoreBeside(const std::wstring&
     }
     if (ending) {
         // A kill of the restore, in effect: the next start finishes or drops it.
-        return {false, L"", L"the program is ending"};
+        return std::nullopt;
     }
     return job->result;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,8 @@ private:
     const PanelTexts& mTexts;
     LayoutKeeper mKeeper;
     // Restores a snapshot on a thread of its own while the panel, taking no input, shows how far.
-    LayoutSnapshots::RestoreResult RestoreBeside(const std::wstring& name);
+    // Empty when the program began to end first.
+    std::optional<LayoutSnapshots::RestoreResult> RestoreBeside(const std::wstring& name);
     struct ImportJob;
     // Starts an import beside the panel; the reason when it cannot start, else empty.
     std::wstring StartImport(const std::wstring& path, bool fromMenu);
