@@ -65,6 +65,7 @@ TEXTS = [
     ('Access_RenameShortcut', 'Name of the shortcut %1', '快捷方式 %1 的名称'),
     ('FirstRun_DesktopTitle', 'Desktop', '桌面'),
     ('FirstRun_ProgramsTitle', 'Programs', '程序'),
+    ('MainWindow_ExportGroupsProgress', 'Exporting the groups ...', '正在导出组 ...'),
     ('MainWindow_RestoreLayoutProgress', 'Restoring %1 ... %2 %', '正在恢复 %1 ... %2%'),
 ]
 

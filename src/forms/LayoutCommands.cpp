@@ -89,8 +89,9 @@ void LayoutCommands::Restore(const TMenuItem& item) {
         LOG_INF("TMainForm::RestoreLayoutClick", L"Restore of " << name << L" not confirmed");
         return;
     }
-    if (mImport) {
-        ShowError(L"MainWindow_RestoreLayoutFailed", L"The layout could not be restored: %1", L"an import is running");
+    if (mImport || mBusy) {
+        ShowError(L"MainWindow_RestoreLayoutFailed", L"The layout could not be restored: %1",
+                  L"another layout task is running");
         return;
     }
     // What the panel shows is what the snapshot of the current state keeps.
@@ -112,58 +113,77 @@ void LayoutCommands::Restore(const TMenuItem& item) {
     }
 }
 
-std::optional<LayoutSnapshots::RestoreResult> LayoutCommands::RestoreBeside(const std::wstring& name) {
+bool LayoutCommands::RunBeside(const std::function<void()>& work, const std::function<std::wstring()>& status) {
     struct Job {
-        std::atomic<std::size_t> done{0};
-        std::atomic<std::size_t> total{0};
+        std::function<void()> work;
         std::atomic<bool> finished{false};
-        LayoutSnapshots::RestoreResult result;
     };
     const auto job = std::make_shared<Job>();
+    job->work = work;
     const HWND panel = mPanel.Handle();
-    auto work = [job, panel, dataFolder = mKeeper.DataFolder(), name] {
-        job->result = LayoutKeeper::RestoreIn(dataFolder, name, [&job](std::size_t done, std::size_t total) {
-            job->total = total;
-            job->done = done;
-        });
+    const auto run = [job, panel] {
+        job->work();
         job->finished = true;
         // Wakes the loop that waits for it.
         PostMessageW(panel, WM_NULL, 0, 0);
     };
-    // The panel takes no input meanwhile, so that no change meets the files being replaced; it
-    // goes on painting and answering, and its band shows how far the restore is.
+    mBusy = true;
+    // The panel takes no input meanwhile, so that no change meets the files being worked on; it
+    // goes on painting and answering, and its band shows what it does.
     EnableWindow(panel, FALSE);
-    std::size_t shown = SIZE_MAX;
-    const auto showProgress = [&] {
-        const std::size_t total = job->total;
-        const std::size_t percent = total == 0 ? 0 : job->done * 100 / total;
-        if (percent == shown || !OnBusy) {
-            return;
+    std::wstring shown;
+    const auto show = [&] {
+        const std::wstring text = status();
+        if (text != shown && OnBusy) {
+            shown = text;
+            OnBusy(text);
         }
-        shown = percent;
-        OnBusy(PanelTexts::Fill(mTexts.Text(L"MainWindow_RestoreLayoutProgress", L"Restoring %1 ... %2 %"),
-                                {LayoutKeeper::DisplayName(name), std::to_wstring(percent)}));
     };
-    showProgress();
+    show();
     bool ending = false;
     try {
-        std::thread(work).detach();
+        std::thread(run).detach();
         ending = !TForm::ProcessMessagesUntil([&] {
-            showProgress();
+            show();
             return job->finished.load();
         });
     } catch (const std::system_error&) {
-        work();
+        run();
     }
     EnableWindow(panel, TRUE);
     if (OnBusy) {
         OnBusy(L"");
     }
-    if (ending) {
+    mBusy = false;
+    return !ending;
+}
+
+std::optional<LayoutSnapshots::RestoreResult> LayoutCommands::RestoreBeside(const std::wstring& name) {
+    struct Progress {
+        std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> total{0};
+        LayoutSnapshots::RestoreResult result;
+    };
+    const auto progress = std::make_shared<Progress>();
+    const bool finished = RunBeside(
+        [progress, dataFolder = mKeeper.DataFolder(), name] {
+            progress->result =
+                LayoutKeeper::RestoreIn(dataFolder, name, [&progress](std::size_t done, std::size_t total) {
+                    progress->total = total;
+                    progress->done = done;
+                });
+        },
+        [&] {
+            const std::size_t total = progress->total;
+            const std::size_t percent = total == 0 ? 0 : progress->done * 100 / total;
+            return PanelTexts::Fill(mTexts.Text(L"MainWindow_RestoreLayoutProgress", L"Restoring %1 ... %2 %"),
+                                    {LayoutKeeper::DisplayName(name), std::to_wstring(percent)});
+        });
+    if (!finished) {
         // A kill of the restore, in effect: the next start finishes or drops it.
         return std::nullopt;
     }
-    return job->result;
+    return progress->result;
 }
 
 void LayoutCommands::ShowError(const wchar_t* key, const wchar_t* fallback, const std::wstring& error) {
@@ -229,15 +249,25 @@ std::wstring LayoutCommands::Export(const std::wstring& path, LayoutKeeper::Repl
     if (mModel.IsChanged()) {
         return L"Unable to write to " + mModel.GetStorePath();
     }
-    return mKeeper.Export(path, replacing);
+    if (mBusy) {
+        return L"another layout task is running";
+    }
+    // The files are read and the archive written beside the panel: a large layout, or a target
+    // on a share that answers slowly, holds nothing up.
+    const auto error = std::make_shared<std::wstring>();
+    const bool finished =
+        RunBeside([error, dataFolder = mKeeper.DataFolder(), path,
+                   replacing] { *error = LayoutKeeper::ExportIn(dataFolder, path, replacing); },
+                  [this] { return mTexts.Text(L"MainWindow_ExportGroupsProgress", L"Exporting the groups ..."); });
+    return finished ? *error : L"the program is ending";
 }
 
 std::wstring LayoutCommands::StartImport(const std::wstring& path, bool fromMenu) {
     if (mModel.GetDataFolder().empty()) {
         return L"the groups are not loaded yet";
     }
-    if (mImport) {
-        return L"another import is running";
+    if (mImport || mBusy) {
+        return L"another layout task is running";
     }
     auto job = std::make_shared<ImportJob>();
     job->fromMenu = fromMenu;

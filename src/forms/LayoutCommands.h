@@ -86,6 +86,10 @@ private:
     PanelModel& mModel;
     const PanelTexts& mTexts;
     LayoutKeeper mKeeper;
+    // Runs work on a thread of its own while the panel, taking no input, goes on painting and
+    // answering and shows status() on its band; false when the program began to end first (the
+    // work then goes on alone, as far as the end lets it). work must own what it uses.
+    bool RunBeside(const std::function<void()>& work, const std::function<std::wstring()>& status);
     // Restores a snapshot on a thread of its own while the panel, taking no input, shows how far.
     // Empty when the program began to end first.
     std::optional<LayoutSnapshots::RestoreResult> RestoreBeside(const std::wstring& name);
@@ -95,6 +99,8 @@ private:
 
     // The import running beside the panel; given up, not waited for, when the panel goes.
     std::shared_ptr<ImportJob> mImport;
+    // A restore or an export runs beside the panel.
+    bool mBusy = false;
     // The fill running beside the panel; given up, not waited for, when the panel goes.
     std::unique_ptr<FirstRunFiller::BackgroundFill> mFill;
     // The snapshot of each Restore Layout item, by the item's Tag.

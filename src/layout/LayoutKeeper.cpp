@@ -90,12 +90,13 @@ bool LayoutKeeper::IsFullPath(const std::wstring& path) {
     return path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
 }
 
-std::wstring LayoutKeeper::ExportTargetProblem(const std::wstring& zipPath, Replacing replacing) {
+std::wstring LayoutKeeper::ExportTargetProblem(const std::wstring& dataFolder, const std::wstring& zipPath,
+                                               Replacing replacing) {
     if (!IsFullPath(zipPath)) {
         return L"The path " + zipPath + L" is not a full path (a drive or a share and the folders to the file)";
     }
-    if (!mDataFolder.empty() && LiesInside(zipPath, mDataFolder)) {
-        return L"The path " + zipPath + L" lies in Tilebay's own data folder (" + mDataFolder +
+    if (!dataFolder.empty() && LiesInside(zipPath, dataFolder)) {
+        return L"The path " + zipPath + L" lies in Tilebay's own data folder (" + dataFolder +
                L"), which holds the groups themselves; choose a place outside it";
     }
     const DWORD attributes = GetFileAttributesW(zipPath.c_str());
@@ -106,8 +107,9 @@ std::wstring LayoutKeeper::ExportTargetProblem(const std::wstring& zipPath, Repl
         return L"The path " + zipPath + L" is a folder";
     }
     if (replacing == Replacing::OnlyLayoutArchive) {
+        WindowsFileStore files;
         std::string existing;
-        if (!mFiles.Read(zipPath, MaxArchiveBytes, existing) || !LayoutArchive::IsLayoutArchive(existing)) {
+        if (!files.Read(zipPath, MaxArchiveBytes, existing) || !LayoutArchive::IsLayoutArchive(existing)) {
             return L"A file that is not a Tilebay export stands at " + zipPath +
                    L"; it is kept (remove it or choose another name)";
         }
@@ -146,18 +148,22 @@ LayoutSnapshots::RestoreResult LayoutKeeper::RestoreIn(const std::wstring& dataF
 }
 
 std::wstring LayoutKeeper::Export(const std::wstring& zipPath, Replacing replacing) {
-    if (!mSnapshots) {
-        return L"no data folder";
-    }
-    if (const std::wstring problem = ExportTargetProblem(zipPath, replacing); !problem.empty()) {
+    return mSnapshots ? ExportIn(mDataFolder, zipPath, replacing) : L"no data folder";
+}
+
+std::wstring LayoutKeeper::ExportIn(const std::wstring& dataFolder, const std::wstring& zipPath, Replacing replacing) {
+    if (const std::wstring problem = ExportTargetProblem(dataFolder, zipPath, replacing); !problem.empty()) {
         LOG_ERR("LayoutKeeper::Export", problem);
         return problem;
     }
+    WindowsFileStore files;
+    Tessel::Common::DateTime clock;
     Tessel::Common::Archive::ZipTime time;
-    const std::wstring now = mClock.Format(mClock.Now(), L"%Y %m %d %H %M %S");
+    const std::wstring now = clock.Format(clock.Now(), L"%Y %m %d %H %M %S");
     std::swscanf(now.c_str(), L"%d %d %d %d %d %d", &time.year, &time.month, &time.day, &time.hour, &time.minute,
                  &time.second);
-    LayoutArchive::ExportResult exported = LayoutArchive::Export(mFiles, mSnapshots->LinksFolder(), time);
+    LayoutArchive::ExportResult exported =
+        LayoutArchive::Export(files, JoinStorePath(dataFolder, LayoutSnapshots::LinksFolderName), time);
     if (!exported.Ok()) {
         LOG_ERR("LayoutKeeper::Export", exported.error);
         return exported.error;
@@ -210,11 +216,9 @@ LayoutImportOutcome LayoutKeeper::FinishImport(PanelModel& model, const Prepared
                                                GroupGeometry::Rect area, bool storeIsSound) {
     LayoutImportOutcome outcome;
     outcome.error = prepared.Error();
-    const std::size_t groups = model.GetGroups().size() + prepared.import.groups.size();
-    if (outcome.Ok() && groups > PanelModel::MaxGroups) {
-        // Groups were added while the files were written.
-        outcome.error = L"the panel would hold " + std::to_wstring(groups) + L" groups, more than the " +
-                        std::to_wstring(PanelModel::MaxGroups) + L" a layout can hold";
+    if (outcome.Ok()) {
+        // Groups may have come while the files were written.
+        outcome.error = GroupCountProblem(model.GetGroups().size() + prepared.import.groups.size());
     }
     if (!outcome.Ok()) {
         Abandon(prepared);

@@ -40,8 +40,11 @@ public:
     // it), and not a folder; the zip takes its place in one rename, through a temporary file of
     // its own beside it.
     std::wstring Export(const std::wstring& zipPath, Replacing replacing);
+    // The same for any thread, from the layout in dataFolder.
+    static std::wstring ExportIn(const std::wstring& dataFolder, const std::wstring& zipPath, Replacing replacing);
     // Why path cannot be an export's target, else empty; see Export.
-    std::wstring ExportTargetProblem(const std::wstring& zipPath, Replacing replacing);
+    static std::wstring ExportTargetProblem(const std::wstring& dataFolder, const std::wstring& zipPath,
+                                            Replacing replacing);
     // Reads a zip file's groups; every entry left out is logged. Any thread may call it.
     static LayoutArchive::ImportResult Read(const std::wstring& zipPath);
 

@@ -14,8 +14,9 @@ public:
         std::wstring name;
         bool isFolder = false;
         std::uint64_t size = 0;
-        // A link to a place elsewhere (a junction, a symbolic link): never a part of a layout.
-        // Whatever it leads to is neither counted, read as a snapshot nor removed.
+        // Marked by the system as a link to a place elsewhere (a junction, a symbolic link); a
+        // link the system does not mark shows only to IsLink. Whatever a link leads to is never
+        // part of a layout: neither counted, read as a snapshot nor removed.
         bool isLink = false;
     };
 
@@ -25,6 +26,9 @@ public:
     virtual std::vector<Entry> List(const std::wstring& folder) = 0;
     virtual bool IsFile(const std::wstring& path) = 0;
     virtual bool IsFolder(const std::wstring& path) = 0;
+    // Whether path is a link to a place elsewhere, marked or not: it resolves to another place
+    // than its folder's entry of that name. Costs an opening of path: for entries acted upon.
+    virtual bool IsLink(const std::wstring& path) = 0;
     // The whole file; false when it is missing, unreadable or larger than maxSize.
     virtual bool Read(const std::wstring& path, std::uint64_t maxSize, std::string& bytes) = 0;
     // Creates or replaces the file so that it holds either its old or its new bytes at every moment.

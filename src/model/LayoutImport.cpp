@@ -7,6 +7,14 @@
 
 #include <windows.h>
 
+std::wstring GroupCountProblem(std::size_t groups) {
+    if (groups <= PanelModel::MaxGroups) {
+        return {};
+    }
+    return L"the panel would hold " + std::to_wstring(groups) + L" groups, more than the " +
+           std::to_wstring(PanelModel::MaxGroups) + L" a layout can hold";
+}
+
 WrittenImport WriteImportedFiles(const std::wstring& dataFolder, const LayoutArchive::ImportResult& import,
                                  std::size_t existingGroups) {
     WrittenImport written;
@@ -17,10 +25,8 @@ WrittenImport WriteImportedFiles(const std::wstring& dataFolder, const LayoutArc
         LOG_ERR("AddImportedGroups", L"Nothing imported: " << why);
         return written;
     };
-    const std::size_t groups = existingGroups + import.groups.size();
-    if (groups > PanelModel::MaxGroups) {
-        return refuse(L"the panel would hold " + std::to_wstring(groups) + L" groups, more than the " +
-                      std::to_wstring(PanelModel::MaxGroups) + L" a layout can hold");
+    if (const std::wstring problem = GroupCountProblem(existingGroups + import.groups.size()); !problem.empty()) {
+        return refuse(problem);
     }
     const std::uint64_t bytes = import.BytesToWrite();
     if (bytes > LayoutArchive::MaxImportBytes) {

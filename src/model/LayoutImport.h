@@ -27,6 +27,9 @@ struct WrittenImport {
     bool Ok() const { return error.empty(); }
 };
 
+// Why a panel of that many groups cannot be: more than a start loads; empty when it can.
+std::wstring GroupCountProblem(std::size_t groups);
+
 // The slow part of AddImportedGroups, for any thread: checks the bounds against existingGroups
 // and writes the files into dataFolder, all or nothing.
 WrittenImport WriteImportedFiles(const std::wstring& dataFolder, const LayoutArchive::ImportResult& import,

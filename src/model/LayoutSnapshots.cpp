@@ -42,7 +42,7 @@ std::wstring LayoutSnapshots::Folder() const {
 }
 
 std::wstring LayoutSnapshots::LinksFolder() const {
-    return JoinStorePath(mDataFolder, L"Data");
+    return JoinStorePath(mDataFolder, LinksFolderName);
 }
 
 bool LayoutSnapshots::IsSnapshotName(const std::wstring& name) {
@@ -75,19 +75,24 @@ std::wstring LayoutSnapshots::Today() {
 std::size_t LayoutSnapshots::RemoveUnfinished() {
     std::size_t removed = 0;
     const std::wstring suffix = UnfinishedSuffix;
+    bool restoring = false;
     for (const IFileStore::Entry& entry : mFiles.List(Folder())) {
-        if (!entry.isFolder || entry.name.size() <= suffix.size() ||
-            entry.name.compare(entry.name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        if (!entry.isFolder) {
             continue;
         }
         const std::wstring path = JoinStorePath(Folder(), entry.name);
-        if (entry.isLink) {
-            // Never a snapshot this program wrote: the link goes, if it can, and nothing behind it.
-            LOG_ERR("LayoutSnapshots::RemoveUnfinished", L"Not a snapshot but a link to elsewhere: " << path);
-            mFiles.RemoveTree(path);
+        const bool unfinished = entry.name.size() > suffix.size() &&
+                                entry.name.compare(entry.name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        if (!unfinished && entry.name != RestoringFolderName) {
             continue;
         }
-        if (mFiles.RemoveTree(path)) {
+        if (entry.isLink || mFiles.IsLink(path)) {
+            // Never a folder this program wrote: the link goes, if it can, and nothing behind it.
+            LOG_ERR("LayoutSnapshots::RemoveUnfinished", L"Not a snapshot but a link to elsewhere: " << path);
+            mFiles.RemoveTree(path);
+        } else if (!unfinished) {
+            restoring = true;
+        } else if (mFiles.RemoveTree(path)) {
             ++removed;
             LOG_INF("LayoutSnapshots::RemoveUnfinished", L"Removed a snapshot that was cut short: " << path);
         } else {
@@ -95,14 +100,10 @@ std::size_t LayoutSnapshots::RemoveUnfinished() {
                     L"A snapshot that was cut short could not be removed: " << path);
         }
     }
-    const std::wstring committed = JoinStorePath(Folder(), RestoringFolderName);
-    for (const IFileStore::Entry& entry : mFiles.List(Folder())) {
-        if (entry.isFolder && !entry.isLink && entry.name == RestoringFolderName) {
-            LOG_INF("LayoutSnapshots::RemoveUnfinished", L"A restore cut short after it was committed is finished");
-            if (const std::wstring problem = Apply(committed); !problem.empty()) {
-                LOG_ERR("LayoutSnapshots::RemoveUnfinished",
-                        L"The restore cut short could not be finished: " << problem);
-            }
+    if (restoring) {
+        LOG_INF("LayoutSnapshots::RemoveUnfinished", L"A restore cut short after it was committed is finished");
+        if (const std::wstring problem = Apply(JoinStorePath(Folder(), RestoringFolderName)); !problem.empty()) {
+            LOG_ERR("LayoutSnapshots::RemoveUnfinished", L"The restore cut short could not be finished: " << problem);
         }
     }
     return removed;
@@ -161,7 +162,8 @@ std::vector<std::wstring> LayoutSnapshots::SnapshotNames() {
     for (const IFileStore::Entry& entry : mFiles.List(Folder())) {
         // A link with a snapshot's name leads elsewhere: it is no snapshot, and never pruned,
         // counted, listed or restored.
-        if (entry.isFolder && !entry.isLink && IsSnapshotName(entry.name)) {
+        if (entry.isFolder && !entry.isLink && IsSnapshotName(entry.name) &&
+            !mFiles.IsLink(JoinStorePath(Folder(), entry.name))) {
             names.push_back(entry.name);
         }
     }

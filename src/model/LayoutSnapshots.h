@@ -26,6 +26,7 @@ public:
     // List gives at most this many, the newest.
     static constexpr std::size_t MaxListed = 100;
     static constexpr const wchar_t* FolderName = L"Snapshots";
+    static constexpr const wchar_t* LinksFolderName = L"Data";
     static constexpr const wchar_t* UnfinishedSuffix = L".partial";
     // A restore's files, staged under this name with UnfinishedSuffix and renamed to it when
     // whole; with the list (ReplacedListName) of the files only the replaced store named.

@@ -104,8 +104,6 @@ std::vector<IFileStore::Entry> WindowsFileStore::List(const std::wstring& folder
     if (!search) {
         return entries;
     }
-    std::wstring folderResolved;
-    bool resolved = false;
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") {
@@ -115,14 +113,6 @@ std::vector<IFileStore::Entry> WindowsFileStore::List(const std::wstring& folder
         Entry entry{name, isFolder,
                     isFolder ? 0 : (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow};
         entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        // Folders are few where the program lists; each is checked for where it leads.
-        if (isFolder && !entry.isLink) {
-            if (!resolved) {
-                folderResolved = ResolvedPath(folder);
-                resolved = true;
-            }
-            entry.isLink = LeadsElsewhere(folderResolved, name, found.dwFileAttributes);
-        }
         entries.push_back(std::move(entry));
     } while (FindNextFileW(search.Get(), &found));
     return entries;
@@ -134,6 +124,17 @@ bool WindowsFileStore::IsFile(const std::wstring& path) {
 
 bool WindowsFileStore::IsFolder(const std::wstring& path) {
     return DirectoryExists(path);
+}
+
+bool WindowsFileStore::IsLink(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return false;
+    }
+    std::wstring parent;
+    std::wstring name;
+    SplitPath(path, parent, name);
+    return LeadsElsewhere(ResolvedPath(parent), name, attributes);
 }
 
 bool WindowsFileStore::Read(const std::wstring& path, std::uint64_t maxSize, std::string& bytes) {
@@ -182,10 +183,7 @@ bool WindowsFileStore::RemoveTree(const std::wstring& path) {
         return !PathExists(path);
     }
     // What the path itself is comes first: a link is never descended.
-    std::wstring parent;
-    std::wstring name;
-    SplitPath(path, parent, name);
-    if (LeadsElsewhere(ResolvedPath(parent), name, attributes)) {
+    if (IsLink(path)) {
         return RemoveLinkItself(path);
     }
     const std::wstring resolved = ResolvedPath(path);

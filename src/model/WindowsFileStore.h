@@ -8,6 +8,7 @@ public:
     std::vector<Entry> List(const std::wstring& folder) override;
     bool IsFile(const std::wstring& path) override;
     bool IsFolder(const std::wstring& path) override;
+    bool IsLink(const std::wstring& path) override;
     bool Read(const std::wstring& path, std::uint64_t maxSize, std::string& bytes) override;
     bool Write(const std::wstring& path, std::string_view bytes) override;
     bool Remove(const std::wstring& path) override;

@@ -84,6 +84,7 @@ const CultureText ProgramTexts[] = {
     {L"Access_RenameShortcut", L"Name of the shortcut %1", L"快捷方式 %1 的名称"},
     {L"FirstRun_DesktopTitle", L"Desktop", L"桌面"},
     {L"FirstRun_ProgramsTitle", L"Programs", L"程序"},
+    {L"MainWindow_ExportGroupsProgress", L"Exporting the groups ...", L"正在导出组 ..."},
     {L"MainWindow_RestoreLayoutProgress", L"Restoring %1 ... %2 %", L"正在恢复 %1 ... %2%"},
 };
 

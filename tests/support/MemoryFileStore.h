@@ -43,6 +43,7 @@ public:
     }
     bool IsFile(const std::wstring& path) override { return files.count(path) != 0; }
     bool IsFolder(const std::wstring& path) override { return folders.count(path) != 0; }
+    bool IsLink(const std::wstring& path) override { return links.count(path) != 0; }
     bool Read(const std::wstring& path, std::uint64_t maxSize, std::string& bytes) override {
         const auto it = files.find(path);
         if (it == files.end() || it->second.size() > maxSize) {
